@@ -1,0 +1,92 @@
+#include "console/random_source.h"
+
+#include <ctime>
+
+RandomScript randomScript;
+
+namespace {
+
+__extension__ using Wide = unsigned __int128;
+
+// xoshiro256** seeded through splitmix64.
+std::uint64_t state[4] = {1, 2, 3, 4};
+std::uint64_t currentSeed = 0;
+bool seededFromClock = false;
+
+std::uint64_t splitMix(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+std::uint64_t nextRaw() {
+  const std::uint64_t result = rotl(state[1] * 5, 7) * 9;
+  const std::uint64_t t = state[1] << 17;
+  state[2] ^= state[0];
+  state[3] ^= state[1];
+  state[1] ^= state[2];
+  state[0] ^= state[3];
+  state[2] ^= t;
+  state[3] = rotl(state[3], 45);
+  return result;
+}
+
+}  // namespace
+
+void seedRandom(std::uint64_t seed) {
+  currentSeed = seed;
+  std::uint64_t x = seed;
+  for (auto& word : state) word = splitMix(x);
+}
+
+std::uint64_t lastRandomSeed() { return currentSeed; }
+
+void seedRandomFromClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t seed = static_cast<std::uint64_t>(now.tv_sec) * 1000000000ULL +
+                       static_cast<std::uint64_t>(now.tv_nsec);
+  // A clock that has not moved on (or went back) still gives a new seed.
+  if (seededFromClock && seed <= currentSeed) seed = currentSeed + 1;
+  seededFromClock = true;
+  seedRandom(seed);
+}
+
+std::uint16_t randomBelow(std::uint16_t n) {
+  if (randomScript.active) {
+    randomScript.bounds.push_back(n);
+    if (randomScript.values.empty()) {
+      randomScript.overrun = true;
+      return 0;
+    }
+    const std::uint16_t value = randomScript.values.front();
+    randomScript.values.pop_front();
+    return value;
+  }
+  // Multiply-shift with rejection of the short interval: exactly uniform.
+  // The generator advances at least once whatever n is.
+  std::uint64_t x = nextRaw();
+  if (n <= 1) return 0;
+  Wide product = static_cast<Wide>(x) * n;
+  auto low = static_cast<std::uint64_t>(product);
+  if (low < n) {
+    const std::uint64_t threshold = (0 - static_cast<std::uint64_t>(n)) % n;
+    while (low < threshold) {
+      x = nextRaw();
+      product = static_cast<Wide>(x) * n;
+      low = static_cast<std::uint64_t>(product);
+    }
+  }
+  return static_cast<std::uint16_t>(product >> 64);
+}
+
+void scriptDraws(std::vector<std::uint16_t> values) {
+  randomScript = RandomScript{};
+  randomScript.active = true;
+  randomScript.values.assign(values.begin(), values.end());
+}
+
+void stopScriptedDraws() { randomScript = RandomScript{}; }

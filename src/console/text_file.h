@@ -1,0 +1,42 @@
+// Text files with CR LF line ends. An empty name stands for standard input
+// (reading) or standard output (writing).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+enum class FileMode { Closed, Reading, Writing };
+
+struct TextFile {
+  std::string name;
+  FileMode mode = FileMode::Closed;
+  int descriptor = -1;
+  std::string buffer;           // output waiting to go out, or input read ahead
+  std::size_t readPosition = 0;
+  bool endOfFile = false;
+};
+
+constexpr std::size_t kFileBufferSize = 4096;
+
+// Result codes: 0, the errno of a failed open or create, 101 for a write not
+// completed, 103 for a file not open in the needed mode.
+[[nodiscard]] int openForReading(TextFile& file, std::string_view path);
+[[nodiscard]] int createForWriting(TextFile& file, std::string_view path);
+
+// The characters before the next CR (at most capacity of them), then skips to
+// just past that CR and one LF after it. Ctrl-Z or the end of the file also
+// ends the text; a lone LF is an ordinary character.
+[[nodiscard]] int readLine(TextFile& file, std::size_t capacity, std::string& line);
+
+[[nodiscard]] int writeText(TextFile& file, std::string_view text, int width = 0);
+[[nodiscard]] int writeInteger(TextFile& file, long value);
+[[nodiscard]] int writeLine(TextFile& file);
+
+// Writes out the buffer and closes; standard output stays open.
+[[nodiscard]] int closeFile(TextFile& file);
+
+// While the full-screen session owns the terminal that is standard output,
+// text for standard output is kept and written when the program ends.
+void deferStandardOutput(bool on);
+void releaseDeferredStandardOutput();

@@ -1,0 +1,40 @@
+#include "control/main_loop.h"
+
+#include "console/random_source.h"
+#include "console/runtime_error.h"
+#include "console/text_console.h"
+#include "control/screen_frame.h"
+#include "generation/world_record.h"
+
+std::string anotherAnswer;
+
+void askAnotherWorld() {
+  check(writeText("Do you wish to create another world ?"));
+  check(readLine(255, anotherAnswer));
+  if (anotherAnswer.empty()) anotherAnswer = "x";
+  anotherAnswer.resize(1);
+  if (anotherAnswer == "n") {
+    anotherAnswer = "N";
+  } else if (anotherAnswer == "y") {
+    anotherAnswer = "Y";
+  }
+}
+
+void runMainLoop() {
+  anotherAnswer = "Y";
+  while (anotherAnswer != "N") {
+    seedRandomFromClock();
+    drawScreenFrame();
+    showTitleScreen();
+    check(clearWindow());
+    resetWorld();
+    do {
+      askAnotherWorld();
+    } while (anotherAnswer != "N" && anotherAnswer != "Y");
+  }
+  check(setWindow(1, 1, 80, 25));
+  check(setBackgroundColour(0));
+  check(clearWindow());
+  check(setTextColour(15));
+  leaveProgram(0);
+}

@@ -1,0 +1,22 @@
+#include "generation/world_record.h"
+
+WorldRecord world;
+
+std::string_view tradeCodeText(TradeCode code) {
+  static constexpr std::array<std::string_view, kTradeCodeCount> texts = {
+      "Ag", "As", "Ba", "De", "Fl", "Hi", "Ic", "In", "Lo", "Na", "Ni", "Po", "Ri", "Va", "Wa"};
+  return texts[static_cast<int>(code)];
+}
+
+void resetWorld() {
+  world.nature = 0;
+  world.navalBase = 0;
+  world.scoutBase = 0;
+  world.nonMilitaryBase = 0;
+  world.tradeCodes.fill(0);
+  world.populationMultiplier = 0;
+  world.gasGiants = 0;
+  world.planetoidBelts = 0;
+  world.lastRoll = LastRoll{};
+  world.travelZone = 'G';
+}
