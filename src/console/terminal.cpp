@@ -1,20 +1,27 @@
 #include "console/terminal.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 #include "console/text_file.h"
+
+// The terminal description comes from terminfo; its header defines many short
+// macro names, so it comes last.
+#include <curses.h>
+#include <term.h>
 
 namespace {
 
@@ -22,13 +29,36 @@ constexpr int kEscapeWaitMs = 30;     // an Esc alone, unless more follows at on
 constexpr int kSequenceWaitMs = 200;  // the rest of a sequence already begun
 
 int ttyDescriptor = -1;
-FILE* ttyOutput = nullptr;
-FILE* ttyInput = nullptr;
-SCREEN* terminalScreen = nullptr;
 bool active = false;
 termios originalModes{};
+int terminalRows = 0;
+int terminalColumns = 0;
 bool tooSmall = false;
-int colourCount = 0;
+
+// Capabilities of the terminal, or nullptr where it has none.
+struct Capabilities {
+  const char* enterScreen = nullptr;  // alternate screen
+  const char* leaveScreen = nullptr;
+  const char* clearAll = nullptr;
+  const char* moveTo = nullptr;
+  const char* moveLeft = nullptr;
+  const char* plain = nullptr;  // all attributes off
+  const char* bold = nullptr;
+  const char* foreground = nullptr;
+  const char* background = nullptr;
+  int colours = 0;
+};
+Capabilities caps;
+
+// What the terminal shows now, so that only changes are sent.
+std::array<std::array<ConsoleCell, kScreenColumns>, kScreenRows> shown{};
+int shownRow = -1;  // terminal cursor, -1 when not known
+int shownColumn = -1;
+int shownTextColour = -1;  // -1 when not known
+int shownBackground = -1;
+bool shownBold = false;
+
+std::string output;
 
 // Signals reach the main flow through a pipe that wakes the wait for input.
 int signalPipe[2] = {-1, -1};
@@ -38,6 +68,7 @@ volatile sig_atomic_t pendingResize = 0;
 volatile sig_atomic_t pendingContinue = 0;
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
 
 unsigned char inputBytes[256];
 int inputLength = 0;
@@ -56,129 +87,220 @@ void onSignal(int signalNumber) {
   errno = savedErrno;
 }
 
-void catchSignal(int signalNumber) {
+void setSignal(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = onSignal;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(signalNumber, &action, nullptr);
 }
 
-void defaultSignal(int signalNumber) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signalNumber, &action, nullptr);
+void unblockSignal(int signalNumber) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// The console's colours 0-7 are black, blue, green, cyan, red, magenta,
-// brown and light grey; the terminal's are in another order.
-constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-bool pairReady[129] = {};
+int appendByte(int byte) {
+  output.push_back(static_cast<char>(byte));
+  return byte;
+}
 
-chtype attributesFor(const ConsoleCell& cell) {
-  if (colourCount < 8) return cell.backgroundColour == 7 ? A_REVERSE : A_NORMAL;
-  const int foreground = cell.textColour & 15;
-  const int background = cell.backgroundColour & 7;
-  const bool bright = colourCount >= 16;
-  const short pair = static_cast<short>(1 + background * 16 + (bright ? foreground : foreground & 7));
-  if (pair >= COLOR_PAIRS) return A_NORMAL;
-  if (!pairReady[pair]) {
-    const short terminalForeground =
-        static_cast<short>(kTerminalColour[foreground & 7] + (bright && foreground > 7 ? 8 : 0));
-    init_pair(pair, terminalForeground, kTerminalColour[background]);
-    pairReady[pair] = true;
+void send(const char* sequence) {
+  if (sequence != nullptr) tputs(sequence, 1, appendByte);
+}
+
+void flushOutput() {
+  std::size_t done = 0;
+  while (done < output.size()) {
+    const ssize_t written = write(ttyDescriptor, output.data() + done, output.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;  // a terminal that has gone shows up as the end of input
+    done += static_cast<std::size_t>(written);
   }
-  chtype attributes = COLOR_PAIR(pair);
-  if (!bright && foreground > 7) attributes |= A_BOLD;
-  return attributes;
+  output.clear();
+}
+
+const char* capability(const char* name) {
+  char* value = tigetstr(name);
+  return (value == nullptr || value == reinterpret_cast<char*>(-1)) ? nullptr : value;
+}
+
+void readCapabilities() {
+  caps.enterScreen = capability("smcup");
+  caps.leaveScreen = capability("rmcup");
+  caps.clearAll = capability("clear");
+  caps.moveTo = capability("cup");
+  caps.moveLeft = capability("cub1");
+  caps.plain = capability("sgr0");
+  caps.bold = capability("bold");
+  caps.foreground = capability("setaf");
+  caps.background = capability("setab");
+  caps.colours = tigetnum("colors");
+  if (caps.foreground == nullptr || caps.background == nullptr) caps.colours = 0;
+}
+
+void forgetShown() {
+  for (auto& row : shown) row.fill(ConsoleCell{0, 255, 255});
+  shownRow = shownColumn = -1;
+  shownTextColour = shownBackground = -1;
+  shownBold = false;
+}
+
+void sendPlain() {
+  send(caps.plain);
+  shownTextColour = shownBackground = -1;
+  shownBold = false;
+}
+
+void moveTerminalCursor(int row, int column) {
+  if (row == shownRow && column == shownColumn) return;
+  if (row == shownRow && column == shownColumn - 1 && caps.moveLeft != nullptr) {
+    send(caps.moveLeft);
+  } else {
+    send(tiparm(caps.moveTo, row, column));
+  }
+  shownRow = row;
+  shownColumn = column;
+}
+
+// The console's colours 0-7 are black, blue, green, cyan, red, magenta, brown
+// and light grey; the terminal numbers them in another order.
+constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void setColours(int textColour, int backgroundColour) {
+  if (caps.colours < 8) return;
+  const bool bright = textColour > 7;
+  const bool wantBold = bright && caps.colours < 16;
+  if (shownBold && !wantBold) sendPlain();
+  if (wantBold && !shownBold) {
+    send(caps.bold);
+    shownBold = true;
+  }
+  if (textColour != shownTextColour) {
+    const int index = kTerminalColour[textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
+    send(tiparm(caps.foreground, index));
+    shownTextColour = textColour;
+  }
+  if (backgroundColour != shownBackground) {
+    send(tiparm(caps.background, kTerminalColour[backgroundColour & 7]));
+    shownBackground = backgroundColour;
+  }
 }
 
 // Bytes that are not printable ASCII are shown as '?', never sent raw.
-chtype glyphFor(const ConsoleCell& cell) {
-  const auto byte = static_cast<unsigned char>(cell.character);
-  return (byte >= 32 && byte <= 126) ? byte : '?';
+char glyphFor(char character) {
+  const auto byte = static_cast<unsigned char>(character);
+  return (byte >= 32 && byte <= 126) ? character : '?';
 }
 
-void showSizeNotice() {
-  erase();
-  const int rows = LINES;
-  const int columns = COLS;
+void drawSizeNotice() {
+  sendPlain();
+  send(caps.clearAll);
   char size[64];
-  std::snprintf(size, sizeof size, "(now %d x %d)", columns, rows);
-  const char* lines[] = {"Please enlarge the terminal", "to at least 80 x 25.", size};
+  std::snprintf(size, sizeof size, "(now %d x %d)", terminalColumns, terminalRows);
+  const char* notice[] = {"Please enlarge the terminal", "to at least 80 x 25.", size};
   for (int i = 0; i < 3; ++i) {
-    const int length = static_cast<int>(std::strlen(lines[i]));
-    const int y = rows / 2 - 1 + i;
-    const int x = columns > length ? (columns - length) / 2 : 0;
-    if (y >= 0 && y < rows) mvaddnstr(y, x, lines[i], columns);
+    const int length = static_cast<int>(std::strlen(notice[i]));
+    const int row = terminalRows / 2 - 1 + i;
+    if (row < 0 || row >= terminalRows) continue;
+    send(tiparm(caps.moveTo, row, terminalColumns > length ? (terminalColumns - length) / 2 : 0));
+    output.append(notice[i], static_cast<std::size_t>(std::min(length, terminalColumns)));
   }
-  move(0, 0);
+  send(tiparm(caps.moveTo, 0, 0));
+  shownRow = shownColumn = -1;
 }
 
+// Sends what changed in the model since the last time, then puts the
+// terminal's cursor at the console's cursor.
 void presentScreen() {
-  if (tooSmall) {
-    showSizeNotice();
-  } else {
-    for (int row = 0; row < kScreenRows; ++row) {
-      if ((console.changedRows & (1u << row)) == 0) continue;
-      for (int column = 0; column < kScreenColumns; ++column) {
-        const ConsoleCell& cell = console.cells[row][column];
-        mvaddch(row, column, glyphFor(cell) | attributesFor(cell));
-      }
+  if (tooSmall) return;
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const ConsoleCell& cell = console.cells[row][column];
+      if (cell == shown[row][column]) continue;
+      moveTerminalCursor(row, column);
+      setColours(cell.textColour, cell.backgroundColour);
+      output.push_back(glyphFor(cell.character));
+      shown[row][column] = cell;
+      // In the last column the terminal's cursor waits to wrap: not known.
+      shownColumn = column + 1 < terminalColumns ? column + 1 : -1;
     }
-    console.changedRows = 0;
-    move(console.window.y1 + console.cursorY - 2, console.window.x1 + console.cursorX - 2);
   }
-  refresh();
+  moveTerminalCursor(console.window.y1 + console.cursorY - 2,
+                     console.window.x1 + console.cursorX - 2);
+  flushOutput();
 }
 
-void repaintAll() {
-  console.changedRows = (1u << kScreenRows) - 1;
-  clearok(curscr, TRUE);
-  presentScreen();
-}
-
-void takeNewSize() {
+void takeSize() {
   winsize size{};
   if (ioctl(ttyDescriptor, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);
+    terminalRows = size.ws_row;
+    terminalColumns = size.ws_col;
+  } else {
+    terminalRows = kScreenRows;
+    terminalColumns = kScreenColumns;
   }
-  const bool wasTooSmall = tooSmall;
-  tooSmall = LINES < kScreenRows || COLS < kScreenColumns;
-  if (wasTooSmall && !tooSmall) erase();
+  tooSmall = terminalRows < kScreenRows || terminalColumns < kScreenColumns;
+}
+
+// Clears the terminal and draws everything again from the model.
+void repaintAll() {
+  takeSize();
+  forgetShown();
+  sendPlain();
+  send(caps.clearAll);
+  if (tooSmall) {
+    drawSizeNotice();
+    flushOutput();
+  } else {
+    presentScreen();
+  }
+}
+
+void setProgramModes() {
+  termios modes = originalModes;
+  modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+  modes.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | ISTRIP | IXON));
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  tcsetattr(ttyDescriptor, TCSADRAIN, &modes);
+}
+
+void enterFullScreen() {
+  setProgramModes();
+  send(caps.enterScreen);
   repaintAll();
 }
 
+void leaveFullScreen() {
+  sendPlain();
+  send(caps.leaveScreen);
+  flushOutput();
+  tcsetattr(ttyDescriptor, TCSADRAIN, &originalModes);
+}
+
 void suspend() {
-  endwin();
-  defaultSignal(SIGTSTP);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  kill(getpid(), SIGTSTP);
+  leaveFullScreen();
+  setSignal(SIGTSTP, SIG_DFL);
+  unblockSignal(SIGTSTP);
+  raise(SIGTSTP);
   // Here again after fg.
-  catchSignal(SIGTSTP);
+  setSignal(SIGTSTP, onSignal);
   pendingContinue = 0;
-  takeNewSize();
+  enterFullScreen();
 }
 
 void handleSignals() {
-  while (true) {
-    char drained[32];
-    const ssize_t got = read(signalPipe[0], drained, sizeof drained);
-    if (got <= 0) break;
+  char drained[32];
+  while (read(signalPipe[0], drained, sizeof drained) > 0) {
   }
   if (pendingEnd != 0) {
     const int signalNumber = pendingEnd;
     restoreBeforeExit();
-    defaultSignal(signalNumber);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, signalNumber);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    setSignal(signalNumber, SIG_DFL);
+    unblockSignal(signalNumber);
     raise(signalNumber);
     std::_Exit(128 + signalNumber);
   }
@@ -186,11 +308,14 @@ void handleSignals() {
     pendingSuspend = 0;
     suspend();
   }
-  if (pendingContinue != 0) reset_prog_mode();  // stopped from outside and now back
-  if (pendingResize != 0 || pendingContinue != 0) {
-    pendingResize = 0;
+  if (pendingContinue != 0) {  // stopped from outside and now back
     pendingContinue = 0;
-    takeNewSize();
+    pendingResize = 0;
+    enterFullScreen();
+  }
+  if (pendingResize != 0) {
+    pendingResize = 0;
+    repaintAll();
   }
 }
 
@@ -201,9 +326,9 @@ int nextByte(int timeoutMs) {
     pollfd watched[2] = {{ttyDescriptor, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
     const int ready = poll(watched, 2, timeoutMs);
     if (ready < 0 && errno != EINTR) return -2;
-    if (watched[1].revents & POLLIN) handleSignals();
+    if (ready > 0 && (watched[1].revents & POLLIN)) handleSignals();
     if (ready == 0) return -1;
-    if (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       const ssize_t got = read(ttyDescriptor, inputBytes, sizeof inputBytes);
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (got <= 0) return -2;
@@ -214,21 +339,21 @@ int nextByte(int timeoutMs) {
   return inputBytes[inputPosition++];
 }
 
-// The rest of an escape sequence, which is swallowed whole.
+// The rest of an escape sequence, swallowed whole.
 void skipSequence() {
   const int introducer = nextByte(kSequenceWaitMs);
-  if (introducer < 0) return;
+  int byte = -1;
   if (introducer == '[') {
-    int byte = nextByte(kSequenceWaitMs);
+    byte = nextByte(kSequenceWaitMs);
     if (byte == '[') {  // the Linux console's function keys: ESC [ [ A
       nextByte(kSequenceWaitMs);
       return;
     }
-    while (byte >= 0x20 && byte < 0x40) byte = nextByte(kSequenceWaitMs);
   } else if (introducer == 'O') {
-    int byte = nextByte(kSequenceWaitMs);
-    while (byte >= 0x20 && byte < 0x40) byte = nextByte(kSequenceWaitMs);
+    byte = nextByte(kSequenceWaitMs);
   }
+  // Parameters and intermediates, up to the final byte.
+  while (byte >= 0x20 && byte < 0x40) byte = nextByte(kSequenceWaitMs);
   // Any other byte after Esc is an Alt chord, dropped with it.
 }
 
@@ -238,43 +363,25 @@ bool startTerminal() {
   if (!isatty(STDIN_FILENO)) return false;
   ttyDescriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (ttyDescriptor < 0) return false;
-  if (tcgetattr(ttyDescriptor, &originalModes) != 0 || pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  int status = 0;
+  if (tcgetattr(ttyDescriptor, &originalModes) != 0 ||
+      (setupterm(nullptr, ttyDescriptor, &status) != OK &&
+       setupterm("xterm", ttyDescriptor, &status) != OK)) {
     close(ttyDescriptor);
     ttyDescriptor = -1;
     return false;
   }
-  ttyOutput = fdopen(ttyDescriptor, "w");
-  ttyInput = fdopen(dup(ttyDescriptor), "r");
-  // Our own handlers first, so that the library installs none of its own.
-  for (const int signalNumber : kEndingSignals) catchSignal(signalNumber);
-  catchSignal(SIGTSTP);
-  catchSignal(SIGCONT);
-  catchSignal(SIGWINCH);
-  terminalScreen = newterm(nullptr, ttyOutput, ttyInput);
-  if (terminalScreen == nullptr) terminalScreen = newterm("xterm", ttyOutput, ttyInput);
-  if (terminalScreen == nullptr) {
-    for (const int signalNumber : kEndingSignals) defaultSignal(signalNumber);
-    defaultSignal(SIGTSTP);
-    defaultSignal(SIGCONT);
-    defaultSignal(SIGWINCH);
+  readCapabilities();
+  if (caps.moveTo == nullptr || caps.clearAll == nullptr ||
+      pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    close(ttyDescriptor);
+    ttyDescriptor = -1;
     return false;
   }
-  set_term(terminalScreen);
+  for (const int signalNumber : kWatchedSignals) setSignal(signalNumber, onSignal);
   active = true;
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);
-  meta(stdscr, TRUE);
-  if (has_colors()) {
-    start_color();
-    colourCount = COLORS;
-  }
-  curs_set(1);
   deferStandardOutput(isatty(STDOUT_FILENO) != 0);
-  tooSmall = LINES < kScreenRows || COLS < kScreenColumns;
-  repaintAll();
+  enterFullScreen();
   return true;
 }
 
@@ -305,7 +412,6 @@ int terminalReadKey(Key& key) {
 void restoreTerminal() {
   if (!active) return;
   active = false;
-  endwin();
-  if (ttyOutput != nullptr) fflush(ttyOutput);
-  tcsetattr(ttyDescriptor, TCSADRAIN, &originalModes);
+  leaveFullScreen();
+  for (const int signalNumber : kWatchedSignals) setSignal(signalNumber, SIG_DFL);
 }

@@ -17,8 +17,6 @@ ConsoleCell& cellAt(int x, int y) {
   return console.cells[console.window.y1 + y - 2][console.window.x1 + x - 2];
 }
 
-void markRow(int y) { console.changedRows |= 1u << (console.window.y1 + y - 2); }
-
 ConsoleCell blankCell() {
   return ConsoleCell{' ', static_cast<std::uint8_t>(console.textColour),
                      static_cast<std::uint8_t>(console.backgroundColour)};
@@ -27,10 +25,8 @@ ConsoleCell blankCell() {
 void scrollWindowUp() {
   for (int y = 1; y < windowHeight(); ++y) {
     for (int x = 1; x <= windowWidth(); ++x) cellAt(x, y) = cellAt(x, y + 1);
-    markRow(y);
   }
   for (int x = 1; x <= windowWidth(); ++x) cellAt(x, windowHeight()) = blankCell();
-  markRow(windowHeight());
 }
 
 void newRow() {
@@ -50,7 +46,6 @@ void putCharacter(char c) {
   ConsoleCell& cell = cellAt(console.cursorX, console.cursorY);
   cell = blankCell();
   cell.character = c;
-  markRow(console.cursorY);
   if (console.cursorX < windowWidth()) {
     ++console.cursorX;
   } else {
@@ -64,7 +59,6 @@ void eraseEcho() {
   if (console.cursorX <= 1) return;
   --console.cursorX;
   cellAt(console.cursorX, console.cursorY) = blankCell();
-  markRow(console.cursorY);
 }
 
 // The line editor behind readLine and readInteger.
@@ -109,7 +103,6 @@ void resetConsole() {
   const bool keep = console.keepTranscript;
   console = ConsoleState{};
   console.keepTranscript = keep;
-  console.changedRows = (1u << kScreenRows) - 1;
 }
 
 int setWindow(int x1, int y1, int x2, int y2) {
@@ -126,7 +119,6 @@ int setWindow(int x1, int y1, int x2, int y2) {
 int clearWindow() {
   for (int y = 1; y <= windowHeight(); ++y) {
     for (int x = 1; x <= windowWidth(); ++x) cellAt(x, y) = blankCell();
-    markRow(y);
   }
   console.cursorX = 1;
   console.cursorY = 1;

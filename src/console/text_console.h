@@ -35,8 +35,6 @@ struct ConsoleState {
   int cursorY = 1;
   bool mousePresent = false;
   bool mouseShown = false;
-  // Rows touched since the terminal last showed the model (bit per row).
-  std::uint32_t changedRows = 0;
   // In line mode the dialogue is also kept as plain text, which the line
   // layer sends on before every wait for input.
   bool keepTranscript = false;
