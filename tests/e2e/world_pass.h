@@ -1,0 +1,43 @@
+// The dialogue of one pass, step by step, as the program shows it in the
+// terminal and as it reads it in line mode.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "e2e/terminal_harness.h"
+
+namespace e2e {
+
+inline constexpr std::string_view kPressReturn = "Press Return...";
+inline constexpr std::string_view kAnotherWorld = "Do you wish to create another world ?";
+
+// True when `prompt` stands on the cursor's row and ends right before it.
+bool promptAtCursor(const TerminalSession& session, std::string_view prompt);
+testing::AssertionResult waitForPrompt(TerminalSession& session, std::string_view prompt);
+
+// Waits for `prompt` at the cursor, then types `typed` and Return.
+testing::AssertionResult answerPrompt(TerminalSession& session, std::string_view prompt, std::string_view typed);
+
+// The title screen: waits for "Press Return..." with the cursor after it.
+testing::AssertionResult waitForTitle(TerminalSession& session);
+testing::AssertionResult answerTitle(TerminalSession& session, std::string_view typed = "");
+
+testing::AssertionResult answerAnotherWorld(TerminalSession& session, std::string_view typed);
+
+// Answers for a whole pass, from the title to the another-world prompt.
+struct PassAnswers {
+  std::string title;
+};
+
+// Title and every later step up to the another-world prompt, which it waits
+// for but does not answer.
+testing::AssertionResult runPassToAnotherWorld(TerminalSession& session, const PassAnswers& answers = {});
+
+// The same pass as lines of standard input for line mode, each ended by LF.
+std::string passInput(const PassAnswers& answers = {});
+
+// The session's last status: exit 0 or a given code, the terminal given back.
+testing::AssertionResult endedWithTerminalRestored(TerminalSession& session, int& status);
+
+}  // namespace e2e
