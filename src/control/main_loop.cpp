@@ -4,6 +4,8 @@
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 #include "control/screen_frame.h"
+#include "generation/generate_world.h"
+#include "generation/starport_selection.h"
 #include "generation/world_record.h"
 
 std::string anotherAnswer;
@@ -28,6 +30,8 @@ void runMainLoop() {
     showTitleScreen();
     check(clearWindow());
     resetWorld();
+    chooseStarport();
+    generateWorldRules();
     do {
       askAnotherWorld();
     } while (anotherAnswer != "N" && anotherAnswer != "Y");
