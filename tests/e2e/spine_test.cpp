@@ -37,24 +37,7 @@ class Spine : public testing::Test {
   std::optional<TerminalSession> session;
 };
 
-int expectedFrameBackground(int column, int row) {
-  if (column >= 4 && column <= 74 && row <= 19) return kLightGrey;
-  if ((column == 75 && row >= 2 && row <= 20) || (row == 20 && column >= 5 && column <= 75)) return kBlack;
-  return kBlue;
-}
-
-void expectFrame(const TerminalSession& t) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const ScreenCell cell = t.cell(column, row);
-      ASSERT_EQ(cell.background(), expectedFrameBackground(column, row))
-          << "column " << column << " row " << row << "\n" << t.dump();
-      if (expectedFrameBackground(column, row) == kLightGrey) {
-        ASSERT_EQ(cell.foreground(), kBlack) << "panel text, column " << column << " row " << row;
-      }
-    }
-  }
-}
+void expectFrame(const TerminalSession& t) { EXPECT_TRUE(showsFrame(t)); }
 
 TEST_F(Spine, FrameAndTitleCellByCell) {
   TerminalSession& t = start();
@@ -79,7 +62,9 @@ TEST_F(Spine, FrameAndTitleCellByCell) {
 
 TEST_F(Spine, AnotherWorldAsksAgainStartsAPassOrEnds) {
   TerminalSession& t = start();
-  ASSERT_TRUE(runPassToAnotherWorld(t, {.title = "ignored"}));
+  PassAnswers answers;
+  answers.title = "ignored";
+  ASSERT_TRUE(runPassToAnotherWorld(t, answers));
   const Position first = t.cursor();
   const int promptColumn = first.column - static_cast<int>(kAnotherWorld.size());
   EXPECT_EQ(promptColumn, 4) << "the prompt starts in the panel's first column";
@@ -286,11 +271,13 @@ TEST_F(LineMode, InputThatEndsTooEarlyIsRunTimeError100) {
 }
 
 TEST_F(LineMode, ACarriageReturnBeforeTheLineFeedIsDropped) {
-  // "\r\n" is one empty line (asked again once), not two.
-  const LineModeResult run = runLineMode(dir.path(), "\r\n\r\nn\r\n");
+  // The starport question takes only the whole answer n: "n\r" would bring it
+  // again, and a CR read as a line end would give empty answers.
+  const LineModeResult run = runLineMode(dir.path(), "\r\n2\r\nn\r\nn\r\n");
   ASSERT_FALSE(run.timedOut);
   EXPECT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << "\n" << run.standardError;
-  EXPECT_EQ(occurrences(run.standardError, kAnotherWorld), 2u) << run.standardError;
+  EXPECT_EQ(occurrences(run.standardError, kStarportQuestion), 1u) << run.standardError;
+  EXPECT_EQ(occurrences(run.standardError, kAnotherWorld), 1u) << run.standardError;
   EXPECT_TRUE(plainText(run.standardError));
 }
 

@@ -37,12 +37,66 @@ testing::AssertionResult answerAnotherWorld(TerminalSession& session, std::strin
   return answerPrompt(session, kAnotherWorld, typed);
 }
 
+testing::AssertionResult answerNature(TerminalSession& session, std::string_view typed) {
+  return answerPrompt(session, kNatureLastLine, typed);
+}
+
+testing::AssertionResult answerStarportQuestion(TerminalSession& session, std::string_view typed) {
+  return answerPrompt(session, kStarportQuestion, typed);
+}
+
+testing::AssertionResult waitForPicker(TerminalSession& session) {
+  if (auto shown = session.waitForTextAt(4, 17, kPickerPrompt); !shown) return shown;
+  return session.waitUntil([&] { return session.cursor() == Position{40, 19} && session.cell(40, 18).character == U'A'; },
+                           "the cursor in the choice box under its A");
+}
+
+testing::AssertionResult answerPicker(TerminalSession& session, std::string_view typed) {
+  if (auto shown = waitForPicker(session); !shown) return shown;
+  session.send(typed);
+  session.send(keys::kReturn);
+  return testing::AssertionSuccess();
+}
+
+namespace {
+int frameBackground(int column, int row) {
+  if (column >= 4 && column <= 74 && row <= 19) return kLightGrey;
+  if ((column == 75 && row >= 2 && row <= 20) || (row == 20 && column >= 5 && column <= 75)) return kBlack;
+  return kBlue;
+}
+}  // namespace
+
+testing::AssertionResult showsFrame(const TerminalSession& session) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const ScreenCell cell = session.cell(column, row);
+      const int expected = frameBackground(column, row);
+      if (cell.background() != expected || (expected == kLightGrey && cell.foreground() != kBlack)) {
+        return testing::AssertionFailure()
+               << "column " << column << " row " << row << ": colours " << cell.foreground() << " on "
+               << cell.background() << ", background " << expected << " expected\n"
+               << session.dump();
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult runPassToAnotherWorld(TerminalSession& session, const PassAnswers& answers) {
   if (auto step = answerTitle(session, answers.title); !step) return step;
+  if (auto step = answerNature(session, answers.nature); !step) return step;
+  if (auto step = answerStarportQuestion(session, answers.starport); !step) return step;
+  if (answers.starport == "y" || answers.starport == "Y") {
+    if (auto step = answerPicker(session, answers.pick); !step) return step;
+  }
   return waitForPrompt(session, kAnotherWorld);
 }
 
-std::string passInput(const PassAnswers& answers) { return answers.title + "\n"; }
+std::string passInput(const PassAnswers& answers) {
+  std::string input = answers.title + "\n" + answers.nature + "\n" + answers.starport + "\n";
+  if (answers.starport == "y" || answers.starport == "Y") input += answers.pick + "\n";
+  return input;
+}
 
 testing::AssertionResult endedWithTerminalRestored(TerminalSession& session, int& status) {
   if (auto ended = session.waitForExit(status); !ended) return ended;

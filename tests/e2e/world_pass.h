@@ -11,6 +11,12 @@ namespace e2e {
 
 inline constexpr std::string_view kPressReturn = "Press Return...";
 inline constexpr std::string_view kAnotherWorld = "Do you wish to create another world ?";
+inline constexpr std::string_view kNatureLastLine = "             :4-Cluster      .:";
+inline constexpr std::string_view kNatureMessage = "A value between 1 & 4 please.";
+inline constexpr std::string_view kStarportQuestion =
+    "Do you wish to Determine starport size ?[else comp. will do so]...>";
+inline constexpr std::string_view kPickerPrompt = "Choose type..: [ DEFAULT = A ] Current choice :";
+inline constexpr std::string_view kPickerMessage = "An A,B,C,D,E or X please.";
 
 // True when `prompt` stands on the cursor's row and ends right before it.
 bool promptAtCursor(const TerminalSession& session, std::string_view prompt);
@@ -25,9 +31,22 @@ testing::AssertionResult answerTitle(TerminalSession& session, std::string_view 
 
 testing::AssertionResult answerAnotherWorld(TerminalSession& session, std::string_view typed);
 
+// The starport dialogue: the nature prompt, then the starport question.
+testing::AssertionResult answerNature(TerminalSession& session, std::string_view typed);
+testing::AssertionResult answerStarportQuestion(TerminalSession& session, std::string_view typed);
+// The picker screen: its prompt on panel row 17, the cursor in the choice box.
+testing::AssertionResult waitForPicker(TerminalSession& session);
+testing::AssertionResult answerPicker(TerminalSession& session, std::string_view typed);
+
+// The blue desktop, the black shadow and the light-grey panel with black text.
+testing::AssertionResult showsFrame(const TerminalSession& session);
+
 // Answers for a whole pass, from the title to the another-world prompt.
 struct PassAnswers {
   std::string title;
+  std::string nature = "2";
+  std::string starport = "n";  // y or Y goes to the picker
+  std::string pick;            // the picker's answer
 };
 
 // Title and every later step up to the another-world prompt, which it waits
