@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
-#include <regex>
 
 #include "e2e/terminal_harness.h"
 #include "e2e/world_pass.h"
@@ -265,8 +264,7 @@ TEST_F(LineMode, InputThatEndsTooEarlyIsRunTimeError100) {
     ASSERT_FALSE(run.timedOut);
     EXPECT_TRUE(exitedWith(run.status, 100)) << describeStatus(run.status);
     EXPECT_TRUE(run.standardOutput.starts_with("Runtime error 100 at ")) << run.standardOutput;
-    EXPECT_TRUE(std::regex_match(run.standardOutput, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-        << run.standardOutput;
+    EXPECT_TRUE(isRunTimeErrorReport(run.standardOutput, 100));
   }
 }
 

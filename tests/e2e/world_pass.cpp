@@ -1,5 +1,8 @@
 #include "e2e/world_pass.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace e2e {
 
 bool promptAtCursor(const TerminalSession& session, std::string_view prompt) {
@@ -96,6 +99,21 @@ std::string passInput(const PassAnswers& answers) {
   std::string input = answers.title + "\n" + answers.nature + "\n" + answers.starport + "\n";
   if (answers.starport == "y" || answers.starport == "Y") input += answers.pick + "\n";
   return input;
+}
+
+testing::AssertionResult isRunTimeErrorReport(std::string_view text, int code) {
+  char start[32];
+  std::snprintf(start, sizeof start, "Runtime error %03d at ", code);
+  const auto failure = [&] {
+    return testing::AssertionFailure() << "not the report of run-time error " << code << ": \"" << text << "\"";
+  };
+  if (!text.starts_with(start)) return failure();
+  const std::string_view place = text.substr(std::strlen(start));
+  if (place.size() != 12 || place[4] != ':' || place.substr(9) != ".\r\n") return failure();
+  for (const std::size_t at : {0, 1, 2, 3, 5, 6, 7, 8}) {
+    if (std::string_view("0123456789ABCDEF").find(place[at]) == std::string_view::npos) return failure();
+  }
+  return testing::AssertionSuccess();
 }
 
 testing::AssertionResult endedWithTerminalRestored(TerminalSession& session, int& status) {

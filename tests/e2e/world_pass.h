@@ -56,6 +56,9 @@ testing::AssertionResult runPassToAnotherWorld(TerminalSession& session, const P
 // The same pass as lines of standard input for line mode, each ended by LF.
 std::string passInput(const PassAnswers& answers = {});
 
+// "Runtime error NNN at XXXX:XXXX." and CR LF, the whole text, for code NNN.
+testing::AssertionResult isRunTimeErrorReport(std::string_view text, int code);
+
 // The session's last status: exit 0 or a given code, the terminal given back.
 testing::AssertionResult endedWithTerminalRestored(TerminalSession& session, int& status);
 
