@@ -7,6 +7,9 @@
 #include "generation/generate_world.h"
 #include "generation/starport_selection.h"
 #include "generation/world_record.h"
+#include "report/output_path.h"
+#include "report/screen_report.h"
+#include "report/world_file.h"
 
 std::string anotherAnswer;
 
@@ -29,9 +32,13 @@ void runMainLoop() {
     drawScreenFrame();
     showTitleScreen();
     check(clearWindow());
+    configureOutputPath();
     resetWorld();
     chooseStarport();
     generateWorldRules();
+    showWorldReport();
+    writeWorldFile();
+    closeWorldFile();
     do {
       askAnotherWorld();
     } while (anotherAnswer != "N" && anotherAnswer != "Y");
