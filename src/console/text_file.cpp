@@ -103,8 +103,17 @@ int readLine(TextFile& file, std::size_t capacity, std::string& line) {
   line.clear();
   int result = kResultOk;
   int byte = nextByte(file, result);
+  const bool skipping = file.restOfLineUnread;
+  file.restOfLineUnread = false;
   while (byte >= 0 && byte != kCarriageReturn && byte != kCtrlZ) {
-    if (line.size() < capacity) line.push_back(static_cast<char>(byte));
+    if (!skipping) {
+      if (line.size() == capacity) {
+        unreadByte(file);
+        file.restOfLineUnread = true;
+        return result;
+      }
+      line.push_back(static_cast<char>(byte));
+    }
     byte = nextByte(file, result);
   }
   if (byte == kCarriageReturn) {
@@ -112,6 +121,7 @@ int readLine(TextFile& file, std::size_t capacity, std::string& line) {
   } else if (byte == kCtrlZ) {
     unreadByte(file);  // Ctrl-Z marks the end of the text; it stays unread
   }
+  if (skipping) return result == kResultOk ? readLine(file, capacity, line) : result;
   return result;
 }
 

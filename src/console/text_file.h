@@ -15,6 +15,7 @@ struct TextFile {
   std::string buffer;           // output waiting to go out, or input read ahead
   std::size_t readPosition = 0;
   bool endOfFile = false;
+  bool restOfLineUnread = false;  // a line cut at its capacity, skipped on the next read
 };
 
 constexpr std::size_t kFileBufferSize = 4096;
@@ -26,7 +27,9 @@ constexpr std::size_t kFileBufferSize = 4096;
 
 // The characters before the next CR (at most capacity of them), then skips to
 // just past that CR and one LF after it. Ctrl-Z or the end of the file also
-// ends the text; a lone LF is an ordinary character.
+// ends the text; a lone LF is an ordinary character. The rest of a line cut at
+// its capacity is skipped when the next line is read, so that a file that
+// never ends its first line cannot hold up a single read.
 [[nodiscard]] int readLine(TextFile& file, std::size_t capacity, std::string& line);
 
 [[nodiscard]] int writeText(TextFile& file, std::string_view text, int width = 0);

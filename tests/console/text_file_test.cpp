@@ -51,6 +51,7 @@ TEST_F(TextFileTest, ReadLineEndsAtCarriageReturnCtrlZOrEndOfFile) {
       {"", 255, {""}},
       {"\r\nafter", 255, {"", "after"}},
       {"abcdefgh\r\nnext", 3, {"abc", "nex"}},          // the rest of a long line is skipped
+      {"abc\r\nnext\x1a", 3, {"abc", "nex", ""}},        // a line exactly as long as the capacity
   };
   for (const auto& c : cases) {
     put("in.txt", c.bytes);
@@ -74,6 +75,15 @@ TEST_F(TextFileTest, LongFirstLineBeyondTheBufferKeepsItsFirstCharacters) {
   EXPECT_EQ(line, std::string(255, 'p'));
   ASSERT_EQ(readLine(file, 255, line), kResultOk);
   EXPECT_EQ(line, "second");
+  ASSERT_EQ(closeFile(file), kResultOk);
+}
+
+TEST_F(TextFileTest, AFileThatNeverEndsItsFirstLineStillGivesThatLine) {
+  TextFile file;
+  ASSERT_EQ(openForReading(file, "/dev/zero"), kResultOk);
+  std::string line;
+  ASSERT_EQ(readLine(file, 255, line), kResultOk);
+  EXPECT_EQ(line, std::string(255, '\0'));
   ASSERT_EQ(closeFile(file), kResultOk);
 }
 
