@@ -1,6 +1,7 @@
 #include "report/profile_line.h"
 
 #include "generation/world_record.h"
+#include "report/report_lines.h"
 
 namespace {
 
@@ -46,11 +47,7 @@ std::string composeProfileLine() {
   line += '-';
   line += world.techDigit;
   line += basesField();
-  for (TradeCode code : kAllTradeCodes) {
-    if (world.trade(code) != 1) continue;
-    line += tradeCodeText(code);
-    line += ' ';
-  }
+  line += tradeItems(" ");
   line += "   ";
   line += world.travelZone;
   line += decimal(world.populationMultiplier);

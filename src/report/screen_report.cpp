@@ -6,6 +6,7 @@
 #include "console/text_console.h"
 #include "generation/world_record.h"
 #include "report/profile_line.h"
+#include "report/report_lines.h"
 
 namespace {
 
@@ -15,18 +16,6 @@ constexpr std::size_t kHexLocationCapacity = 5;
 
 void writeRow(std::string_view text) {
   check(writeText(text));
-  check(writeLine());
-}
-
-void writeLabelledRow(std::string_view label, char value) {
-  check(writeText(label));
-  check(writeText(std::string_view(&value, 1)));
-  check(writeLine());
-}
-
-void writeCountRow(std::string_view label, std::int16_t value) {
-  check(writeText(label));
-  check(writeInteger(value));
   check(writeLine());
 }
 
@@ -40,18 +29,7 @@ void waitForEnter() {
 
 void showCharacteristicsPage() {
   check(clearWindow());
-  writeLabelledRow("StarPort -", world.starport);
-  writeLabelledRow("World Size -", world.sizeDigit);
-  writeLabelledRow("Atmosphere -", world.atmosphereDigit);
-  writeLabelledRow("Hydrographics -", world.hydrographicsDigit);
-  writeLabelledRow("Population -", world.populationDigit);
-  writeLabelledRow("Government -", world.governmentDigit);
-  writeLabelledRow("Law Level -", world.lawDigit);
-  writeLabelledRow("Technology Level -", world.techDigit);
-  writeRow(world.navalBase == 1 ? "Naval Base present." : "No Naval base.");
-  writeRow(world.scoutBase == 1 ? "Scout Station present." : "No Scout base present.");
-  writeRow(world.nonMilitaryBase == 1 ? "Non military base present."
-                                      : "No Non-Military base present.");
+  for (const std::string& line : characteristicLines()) writeRow(line);
   check(writeLine());
   check(writeText("Press Enter"));
   waitForEnter();
@@ -60,16 +38,8 @@ void showCharacteristicsPage() {
 void showTradeAndCountsPage() {
   check(clearWindow());
   writeRow("Trade Classifications :");
-  for (TradeCode code : kAllTradeCodes) {
-    if (world.trade(code) != 1) continue;
-    check(writeText(tradeCodeText(code)));
-    check(writeText(" ,"));
-  }
-  check(writeLine());
-  writeCountRow("Population Multiplier -", world.populationMultiplier);
-  writeCountRow("Gas Giants -", world.gasGiants);
-  writeCountRow("Planetoid Belts -", world.planetoidBelts);
-  writeLabelledRow("Travel Zone -", world.travelZone);
+  writeRow(tradeItems(" ,"));
+  for (const std::string& line : countLines()) writeRow(line);
   check(writeLine());
   check(writeLine());
 
