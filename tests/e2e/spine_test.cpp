@@ -269,14 +269,17 @@ TEST_F(LineMode, InputThatEndsTooEarlyIsRunTimeError100) {
 }
 
 TEST_F(LineMode, ACarriageReturnBeforeTheLineFeedIsDropped) {
-  // The starport question takes only the whole answer n: "n\r" would bring it
-  // again, and a CR read as a line end would give empty answers.
-  const LineModeResult run = runLineMode(dir.path(), "\r\n2\r\nn\r\nn\r\n");
+  // The path dialogue and the starport question take only the whole answer
+  // n: "n\r" would bring them again. The name would keep a CR in its cells.
+  const LineModeResult run =
+      runLineMode(dir.path(), "\r\nn\r\n2\r\nn\r\n\r\nOkoro\r\n0304\r\n\r\nn\r\n");
   ASSERT_FALSE(run.timedOut);
   EXPECT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << "\n" << run.standardError;
+  EXPECT_EQ(occurrences(run.standardError, kChangePath), 1u) << run.standardError;
   EXPECT_EQ(occurrences(run.standardError, kStarportQuestion), 1u) << run.standardError;
   EXPECT_EQ(occurrences(run.standardError, kAnotherWorld), 1u) << run.standardError;
   EXPECT_TRUE(plainText(run.standardError));
+  EXPECT_NE(dir.read("world.txt").find("\r\nOkoro             0304 "), std::string::npos) << dir.read("world.txt");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // starport question and the picker screen with its red boxes.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 #include "e2e/terminal_harness.h"
@@ -46,6 +47,7 @@ constexpr std::string_view kNatureLines[] = {
 TEST_F(Starport, NaturePromptRefusesAnythingButOneToFour) {
   TerminalSession& t = *session;
   ASSERT_TRUE(answerTitle(t));
+  ASSERT_TRUE(answerPathDialogue(t, "n"));
   ASSERT_TRUE(waitForPrompt(t, kNatureLastLine));
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(panelText(row, kNatureLines[row - 1]), kNatureLines[row - 1]);
   EXPECT_EQ(t.cursor(), (Position{35, 4}));
@@ -85,6 +87,7 @@ TEST_F(Starport, NaturePromptRefusesAnythingButOneToFour) {
 TEST_F(Starport, QuestionComesAgainBelowAnyOtherAnswer) {
   TerminalSession& t = *session;
   ASSERT_TRUE(answerTitle(t));
+  ASSERT_TRUE(answerPathDialogue(t, "n"));
   ASSERT_TRUE(answerNature(t, "1"));
   const char* again[] = {"yes", "no", " y", "", "N "};
   int row = 3;
@@ -100,10 +103,12 @@ TEST_F(Starport, QuestionComesAgainBelowAnyOtherAnswer) {
   }
   EXPECT_EQ(panelText(3, kStarportQuestion), kStarportQuestion) << "the panel was not cleared";
 
-  // n rolls the starport: no picker, and the question stays on the panel.
+  // n rolls the starport: no picker, straight to the report.
   ASSERT_TRUE(answerStarportQuestion(t, "n"));
+  ReportPages pages;
+  ASSERT_TRUE(goThroughReport(t, "", "", &pages));
+  EXPECT_TRUE(pages.page1[0].starts_with("StarPort -")) << pages.page1[0];
   ASSERT_TRUE(waitForPrompt(t, kAnotherWorld));
-  EXPECT_FALSE(t.screenContains(kPickerPrompt));
   finish();
 }
 
@@ -159,6 +164,7 @@ void expectPickerScreen(const TerminalSession& t) {
 TEST_F(Starport, PickerScreenEchoesInTheChoiceBoxRefusesAndRedrawsTheFrame) {
   TerminalSession& t = *session;
   ASSERT_TRUE(answerTitle(t));
+  ASSERT_TRUE(answerPathDialogue(t, "n"));
   ASSERT_TRUE(answerNature(t, "4"));
   ASSERT_TRUE(answerStarportQuestion(t, "Y"));
   ASSERT_TRUE(waitForPicker(t));
@@ -193,12 +199,39 @@ TEST_F(Starport, PickerScreenEchoesInTheChoiceBoxRefusesAndRedrawsTheFrame) {
   ASSERT_TRUE(waitForPicker(t));
   EXPECT_TRUE(t.screenContains(kPickerMessage));
 
-  // ab ends in b: accepted, and the frame is drawn again with an empty panel.
+  // ab ends in b: accepted. The frame is drawn again, so the report's first
+  // page stands on a whole frame without the red boxes.
   ASSERT_TRUE(answerPicker(t, "ab"));
-  ASSERT_TRUE(waitForPrompt(t, kAnotherWorld));
-  EXPECT_EQ(t.cursor(), (Position{4 + static_cast<int>(kAnotherWorld.size()), 1}));
+  ASSERT_TRUE(t.waitUntil([&] { return promptAtCursor(t, kPressEnter); }, "page 1"));
+  EXPECT_EQ(panelRow(t, 1), "StarPort -B");
   EXPECT_TRUE(showsFrame(t));
-  for (int row = 2; row <= 19; ++row) EXPECT_TRUE(panelRowEmpty(row)) << "row " << row;
+  for (int row = 14; row <= 19; ++row) EXPECT_EQ(panelRow(t, row), "") << "row " << row;
+  ASSERT_TRUE(goThroughReport(t, "Okoro", "0304"));
+  finish();
+}
+
+TEST_F(Starport, PickerTakesTheLastCharacterOfTheAnswer) {
+  TerminalSession& t = *session;
+  const struct {
+    const char* typed;
+    const char* starport;
+  } cases[] = {{"b", "B"}, {"", "A"}, {"x", "X"}, {"qE", "E"}, {"dc", "C"}};
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("picked '") + c.typed + "'");
+    if (!first) {
+      ASSERT_TRUE(answerAnotherWorld(t, "y"));
+    }
+    first = false;
+    PassAnswers answers;
+    answers.nature = "1";
+    answers.starport = "y";
+    answers.pick = c.typed;
+    ReportPages pages;
+    ASSERT_TRUE(runPassToAnotherWorld(t, answers, &pages));
+    EXPECT_EQ(pages.page1[0], std::string("StarPort -") + c.starport);
+    EXPECT_FALSE(t.screenContains(kPickerMessage));
+  }
   finish();
 }
 

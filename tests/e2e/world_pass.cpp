@@ -61,6 +61,77 @@ testing::AssertionResult answerPicker(TerminalSession& session, std::string_view
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult answerPathDialogue(TerminalSession& session, std::string_view typed) {
+  return answerPrompt(session, kChangePath, typed);
+}
+
+testing::AssertionResult changePath(TerminalSession& session, std::string_view newPath) {
+  if (auto step = answerPathDialogue(session, "y"); !step) return step;
+  return answerPrompt(session, kNewPath, newPath);
+}
+
+std::string panelRow(const TerminalSession& session, int row) {
+  std::string text = session.text(4, row, 71);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+testing::AssertionResult goThroughReport(TerminalSession& session, std::string_view name, std::string_view hex,
+                                         ReportPages* pages, std::string_view pressEnter, std::string_view lastWait) {
+  ReportPages shown;
+  if (auto page = session.waitUntil([&] { return promptAtCursor(session, kPressEnter) && session.cursor().row == 13; },
+                                    "page 1 with \"Press Enter\" on row 13");
+      !page) {
+    return page;
+  }
+  for (int row = 1; row <= 12; ++row) shown.page1.push_back(panelRow(session, row));
+  session.send(pressEnter);
+  session.send(keys::kReturn);
+
+  if (auto page = session.waitUntil([&] { return promptAtCursor(session, kEnterName) && session.cursor().row == 9; },
+                                    "page 2 with \"Enter name ...\" on row 9");
+      !page) {
+    return page;
+  }
+  for (int row = 1; row <= 8; ++row) shown.page2.push_back(panelRow(session, row));
+  session.send(name);
+  session.send(keys::kReturn);
+  if (auto step = answerPrompt(session, kEnterHex, hex); !step) return step;
+
+  // Page 3 waits right after the profile line, which has at least 42 characters.
+  if (auto page = session.waitUntil(
+          [&] {
+            const Position at = session.cursor();
+            return session.text(4, 3, static_cast<int>(kProfileTitle.size())) == kProfileTitle && at.row == 4 &&
+                   at.column >= 4 + 42 && session.text(at.column, 4, 75 - at.column) == std::string(75 - at.column, ' ');
+          },
+          "page 3 with the profile line on row 4");
+      !page) {
+    return page;
+  }
+  shown.profileLine = session.text(4, 4, session.cursor().column - 4);
+  session.send(lastWait);
+  session.send(keys::kReturn);
+  if (pages != nullptr) *pages = shown;
+  return testing::AssertionSuccess();
+}
+
+std::string worldFileOf(const ReportPages& pages) {
+  std::vector<std::string> lines(pages.page1.begin(), pages.page1.end());  // lines 1 to 12
+  for (std::size_t row = 0; row < pages.page2.size(); ++row) {             // lines 13 to 20
+    std::string line = pages.page2[row];
+    if (row == 1) {  // trade items: "Ag ," on the screen, "Ag," in the file
+      for (std::size_t at = line.find(" ,"); at != std::string::npos; at = line.find(" ,", at)) line.erase(at, 1);
+    }
+    lines.push_back(line);
+  }
+  lines.emplace_back(kProfileTitle);
+  lines.push_back(pages.profileLine);
+  std::string file;
+  for (std::size_t i = 0; i < lines.size(); ++i) file += (i == 0 ? "" : "\r\n") + lines[i];
+  return file;
+}
+
 namespace {
 int frameBackground(int column, int row) {
   if (column >= 4 && column <= 74 && row <= 19) return kLightGrey;
@@ -85,19 +156,32 @@ testing::AssertionResult showsFrame(const TerminalSession& session) {
   return testing::AssertionSuccess();
 }
 
-testing::AssertionResult runPassToAnotherWorld(TerminalSession& session, const PassAnswers& answers) {
+testing::AssertionResult runPassToAnotherWorld(TerminalSession& session, const PassAnswers& answers,
+                                               ReportPages* pages) {
   if (auto step = answerTitle(session, answers.title); !step) return step;
+  if (answers.path == "y" || answers.path == "Y") {
+    if (auto step = answerPathDialogue(session, answers.path); !step) return step;
+    if (auto step = answerPrompt(session, kNewPath, answers.newPath); !step) return step;
+  } else if (auto step = answerPathDialogue(session, answers.path); !step) {
+    return step;
+  }
   if (auto step = answerNature(session, answers.nature); !step) return step;
   if (auto step = answerStarportQuestion(session, answers.starport); !step) return step;
   if (answers.starport == "y" || answers.starport == "Y") {
     if (auto step = answerPicker(session, answers.pick); !step) return step;
   }
+  if (auto step = goThroughReport(session, answers.name, answers.hex, pages, answers.pressEnter, answers.lastWait); !step) {
+    return step;
+  }
   return waitForPrompt(session, kAnotherWorld);
 }
 
 std::string passInput(const PassAnswers& answers) {
-  std::string input = answers.title + "\n" + answers.nature + "\n" + answers.starport + "\n";
+  std::string input = answers.title + "\n" + answers.path + "\n";
+  if (answers.path == "y" || answers.path == "Y") input += answers.newPath + "\n";
+  input += answers.nature + "\n" + answers.starport + "\n";
   if (answers.starport == "y" || answers.starport == "Y") input += answers.pick + "\n";
+  input += answers.pressEnter + "\n" + answers.name + "\n" + answers.hex + "\n" + answers.lastWait + "\n";
   return input;
 }
 

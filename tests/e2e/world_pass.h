@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "e2e/terminal_harness.h"
 
@@ -17,6 +18,12 @@ inline constexpr std::string_view kStarportQuestion =
     "Do you wish to Determine starport size ?[else comp. will do so]...>";
 inline constexpr std::string_view kPickerPrompt = "Choose type..: [ DEFAULT = A ] Current choice :";
 inline constexpr std::string_view kPickerMessage = "An A,B,C,D,E or X please.";
+inline constexpr std::string_view kChangePath = "Do you wish to change path ?";
+inline constexpr std::string_view kNewPath = "Enter new path...>";
+inline constexpr std::string_view kPressEnter = "Press Enter";
+inline constexpr std::string_view kEnterName = "Enter name ...";
+inline constexpr std::string_view kEnterHex = "Enter Hex Location ...";
+inline constexpr std::string_view kProfileTitle = "UNIVERSAL WORLD PROFILE";
 
 // True when `prompt` stands on the cursor's row and ends right before it.
 bool promptAtCursor(const TerminalSession& session, std::string_view prompt);
@@ -38,20 +45,50 @@ testing::AssertionResult answerStarportQuestion(TerminalSession& session, std::s
 testing::AssertionResult waitForPicker(TerminalSession& session);
 testing::AssertionResult answerPicker(TerminalSession& session, std::string_view typed);
 
+// The path dialogue: "n" keeps the stored path; "y" then the new path.
+testing::AssertionResult answerPathDialogue(TerminalSession& session, std::string_view typed);
+testing::AssertionResult changePath(TerminalSession& session, std::string_view newPath);
+
+// The report pages as shown: panel rows without their trailing blanks.
+struct ReportPages {
+  std::vector<std::string> page1;  // rows 1 to 12
+  std::vector<std::string> page2;  // rows 1 to 8
+  std::string profileLine;         // page 3, row 4
+};
+
+// Page 1 and Return, page 2 with the name and hex location, page 3 and
+// Return; what is typed before each Return on pages 1 and 3 is given.
+testing::AssertionResult goThroughReport(TerminalSession& session, std::string_view name, std::string_view hex,
+                                         ReportPages* pages = nullptr, std::string_view pressEnter = "",
+                                         std::string_view lastWait = "");
+
+// The world file that the pages stand for: 22 lines joined by CR LF.
+std::string worldFileOf(const ReportPages& pages);
+
+// Panel row `row` (screen columns 4 to 74) without trailing blanks.
+std::string panelRow(const TerminalSession& session, int row);
+
 // The blue desktop, the black shadow and the light-grey panel with black text.
 testing::AssertionResult showsFrame(const TerminalSession& session);
 
 // Answers for a whole pass, from the title to the another-world prompt.
 struct PassAnswers {
   std::string title;
+  std::string path = "n";  // the answer to the path dialogue
+  std::string newPath;     // typed after y or Y
   std::string nature = "2";
   std::string starport = "n";  // y or Y goes to the picker
   std::string pick;            // the picker's answer
+  std::string pressEnter;      // typed at page 1
+  std::string name = "Okoro";
+  std::string hex = "0304";
+  std::string lastWait;        // typed at page 3
 };
 
 // Title and every later step up to the another-world prompt, which it waits
 // for but does not answer.
-testing::AssertionResult runPassToAnotherWorld(TerminalSession& session, const PassAnswers& answers = {});
+testing::AssertionResult runPassToAnotherWorld(TerminalSession& session, const PassAnswers& answers = {},
+                                               ReportPages* pages = nullptr);
 
 // The same pass as lines of standard input for line mode, each ended by LF.
 std::string passInput(const PassAnswers& answers = {});

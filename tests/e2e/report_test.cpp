@@ -1,0 +1,266 @@
+// The report pages, the world file and the output path end to end: what the
+// screen shows is what the file holds.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <optional>
+
+#include "e2e/terminal_harness.h"
+#include "e2e/world_pass.h"
+
+namespace e2e {
+namespace {
+
+class Report : public testing::Test {
+ protected:
+  TerminalSession& start(bool captureStdout = true) {
+    SessionOptions options;
+    options.workDir = dir.path();
+    options.captureStdout = captureStdout;
+    session.emplace(options);
+    return *session;
+  }
+
+  void finish() {
+    ASSERT_TRUE(answerAnotherWorld(*session, "n"));
+    int status = -1;
+    ASSERT_TRUE(endedWithTerminalRestored(*session, status));
+    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
+  }
+
+  WorkDir dir;
+  std::optional<TerminalSession> session;
+};
+
+std::size_t lineCount(std::string_view text) {
+  std::size_t lines = 1;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++lines;
+  return lines;
+}
+
+TEST_F(Report, WorldFileMatchesThePagesLineForLine) {
+  dir.writeConfig("world.txt");
+  TerminalSession& t = start();
+  PassAnswers answers;
+  answers.starport = "y";
+  answers.pick = "x";
+  answers.pressEnter = "ignored";
+  answers.lastWait = "ignored too";
+  ReportPages pages;
+  ASSERT_TRUE(runPassToAnotherWorld(t, answers, &pages));
+
+  // Page 1 and page 2 as laid out; the starport is the one picked.
+  EXPECT_EQ(pages.page1[0], "StarPort -X");
+  const char* labels1[] = {"StarPort -", "World Size -", "Atmosphere -", "Hydrographics -",
+                           "Population -", "Government -", "Law Level -", "Technology Level -"};
+  for (int row = 0; row < 8; ++row) {
+    EXPECT_TRUE(pages.page1[row].starts_with(labels1[row])) << pages.page1[row];
+    EXPECT_EQ(pages.page1[row].size(), std::strlen(labels1[row]) + 1) << pages.page1[row];
+  }
+  EXPECT_TRUE(pages.page1[8] == "Naval Base present." || pages.page1[8] == "No Naval base.") << pages.page1[8];
+  EXPECT_TRUE(pages.page1[9] == "Scout Station present." || pages.page1[9] == "No Scout base present.") << pages.page1[9];
+  EXPECT_TRUE(pages.page1[10] == "Non military base present." || pages.page1[10] == "No Non-Military base present.")
+      << pages.page1[10];
+  EXPECT_EQ(pages.page1[11], "");
+  EXPECT_EQ(pages.page2[0], "Trade Classifications :");
+  const char* labels2[] = {"Population Multiplier -", "Gas Giants -", "Planetoid Belts -", "Travel Zone -"};
+  for (int row = 2; row < 6; ++row) EXPECT_TRUE(pages.page2[row].starts_with(labels2[row - 2])) << pages.page2[row];
+  EXPECT_EQ(pages.page2[6], "");
+  EXPECT_EQ(pages.page2[7], "");
+
+  // The profile line: name cells, hex location right-aligned, the digits.
+  const std::string& profile = pages.profileLine;
+  ASSERT_GE(profile.size(), 42u);
+  EXPECT_EQ(profile.substr(0, 23), "Okoro             0304 ");
+  EXPECT_EQ(profile[23], 'X');
+  EXPECT_EQ(profile[30], '-');
+  EXPECT_EQ(profile.substr(24, 6), pages.page1[1].substr(12, 1) + pages.page1[2].substr(12, 1) +
+                                       pages.page1[3].substr(15, 1) + pages.page1[4].substr(12, 1) +
+                                       pages.page1[5].substr(12, 1) + pages.page1[6].substr(11, 1));
+  EXPECT_EQ(profile.back(), pages.page2[3].back()) << "gas giants last";
+
+  // The world file is complete while the another-world prompt waits.
+  const std::string file = dir.read("world.txt");
+  EXPECT_EQ(file, worldFileOf(pages));
+  EXPECT_EQ(lineCount(file), 22u);
+  EXPECT_FALSE(file.ends_with("\r\n"));
+  EXPECT_EQ(t.standardOutput(), "");
+  finish();
+  EXPECT_EQ(dir.read("corvande.dat"), "world.txt\r\n") << "an unchanged path is not written";
+}
+
+TEST_F(Report, NamesAndHexLocationsAreCutAndEachPassReplacesTheFile) {
+  dir.writeConfig("world.txt");
+  TerminalSession& t = start();
+  const struct {
+    const char* name;
+    const char* hex;
+    const char* columns1To23;
+  } cases[] = {
+      {"ABCDEFGHIJKLMNOPQRST", "1234567", "ABCDEFGHIJKLM    12345 "},
+      {"", "", "                       "},
+      {"Thirteen char", "0101x", "Thirteen char    0101x "},
+      {" lead", " 12", " lead               12 "},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("name '") + c.name + "', hex '" + c.hex + "'");
+    if (!first) {
+      ASSERT_TRUE(answerAnotherWorld(t, "y"));
+    }
+    first = false;
+    PassAnswers answers;
+    answers.name = c.name;
+    answers.hex = c.hex;
+    ReportPages pages;
+    ASSERT_TRUE(runPassToAnotherWorld(t, answers, &pages));
+    EXPECT_EQ(pages.profileLine.substr(0, 23), c.columns1To23);
+    const std::string file = dir.read("world.txt");
+    EXPECT_EQ(file, worldFileOf(pages)) << "the file holds this world alone";
+    EXPECT_EQ(lineCount(file), 22u);
+  }
+  finish();
+}
+
+TEST_F(Report, PathDialogueRepeatsStoresANewPathAtOnceAndCreatesTheFile) {
+  dir.writeConfig("world.txt");
+  TerminalSession& t = start();
+  ASSERT_TRUE(answerTitle(t));
+  ASSERT_TRUE(waitForPrompt(t, kChangePath));
+  EXPECT_EQ(panelRow(t, 1), "PATH - world.txt");
+  EXPECT_EQ(t.cursor(), (Position{4 + static_cast<int>(kChangePath.size()), 2}));
+
+  // Only the whole answers y, Y, n and N end it; the rest ask again below.
+  int row = 2;
+  for (const char* again : {"yes", "", " n", "N "}) {
+    SCOPED_TRACE(std::string("answer '") + again + "'");
+    ASSERT_TRUE(answerPathDialogue(t, again));
+    row += 2;
+    ASSERT_TRUE(t.waitForCursor(Position{4 + static_cast<int>(kChangePath.size()), row}));
+    EXPECT_EQ(t.text(4, row - 2, 71), std::string(kChangePath) + again + std::string(71 - kChangePath.size() - std::strlen(again), ' '));
+    EXPECT_EQ(panelRow(t, row - 1), "PATH - world.txt");
+  }
+
+  ASSERT_TRUE(answerPathDialogue(t, "Y"));
+  ASSERT_TRUE(waitForPrompt(t, kNewPath));
+  EXPECT_EQ(panelRow(t, row + 1), "Old path - world.txt");
+  t.send("other.txt");
+  t.send(keys::kReturn);
+
+  // Stored and created at once: the file exists, empty, at the nature prompt.
+  ASSERT_TRUE(waitForPrompt(t, kNatureLastLine));
+  EXPECT_EQ(dir.read("corvande.dat"), "other.txt\r\n");
+  ASSERT_TRUE(dir.exists("other.txt"));
+  EXPECT_EQ(dir.read("other.txt"), "");
+  EXPECT_FALSE(dir.exists("world.txt"));
+
+  ASSERT_TRUE(answerNature(t, "3"));
+  ASSERT_TRUE(answerStarportQuestion(t, "n"));
+  ReportPages pages;
+  ASSERT_TRUE(goThroughReport(t, "Okoro", "0304", &pages));
+  ASSERT_TRUE(waitForPrompt(t, kAnotherWorld));
+  EXPECT_EQ(dir.read("other.txt"), worldFileOf(pages));
+
+  // The next world shows the stored path.
+  ASSERT_TRUE(answerAnotherWorld(t, "y"));
+  ASSERT_TRUE(answerTitle(t));
+  ASSERT_TRUE(waitForPrompt(t, kChangePath));
+  EXPECT_EQ(panelRow(t, 1), "PATH - other.txt");
+  t.send(keys::kCtrlC);
+  int status = -1;
+  ASSERT_TRUE(endedWithTerminalRestored(t, status));
+}
+
+// How far a failing pass gets before it stops.
+enum class StopsAt { AfterTitle, AfterPathDialogue, AfterReport };
+
+TEST_F(Report, FailedFilesStopWithTheRunTimeErrorAndTheTerminalRestored) {
+  const struct {
+    const char* what;
+    std::optional<std::string> worldPath;  // none: no corvande.dat
+    StopsAt stopsAt;
+    int code;
+  } cases[] = {
+      {"no corvande.dat", std::nullopt, StopsAt::AfterTitle, 2},
+      {"a missing directory", "missing/world.txt", StopsAt::AfterPathDialogue, 2},
+      {"a directory", "folder", StopsAt::AfterPathDialogue, 21},
+      {"a full disk", "/dev/full", StopsAt::AfterReport, 101},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkDir caseDir;
+    if (c.worldPath) caseDir.writeConfig(*c.worldPath);
+    ::mkdir(caseDir.file("folder").c_str(), 0755);
+    SessionOptions options;
+    options.workDir = caseDir.path();
+    options.captureStdout = true;
+    TerminalSession t(options);
+    ASSERT_TRUE(answerTitle(t));
+    if (c.stopsAt != StopsAt::AfterTitle) {
+      ASSERT_TRUE(answerPathDialogue(t, "n"));
+    }
+    if (c.stopsAt == StopsAt::AfterReport) {
+      ASSERT_TRUE(answerNature(t, "2"));
+      ASSERT_TRUE(answerStarportQuestion(t, "n"));
+      ASSERT_TRUE(goThroughReport(t, "Okoro", "0304"));
+    }
+    int status = -1;
+    ASSERT_TRUE(endedWithTerminalRestored(t, status));
+    EXPECT_TRUE(exitedWith(status, c.code)) << describeStatus(status);
+    EXPECT_TRUE(isRunTimeErrorReport(t.standardOutput(), c.code));
+    EXPECT_EQ(t.standardError(), "");
+    EXPECT_EQ(caseDir.exists("corvande.dat"), c.worldPath.has_value()) << "never created";
+  }
+}
+
+// The text as the terminal receives it: its output processing sends each LF
+// as CR LF.
+std::string asSentToTerminal(std::string_view text) {
+  std::string sent;
+  for (const char c : text) {
+    if (c == '\n') sent.push_back('\r');
+    sent.push_back(c);
+  }
+  return sent;
+}
+
+TEST_F(Report, AnEmptyPathWritesTheWorldToTheTerminalAfterTheSession) {
+  dir.write("corvande.dat", "\r\n");
+  TerminalSession& t = start(/*captureStdout=*/false);
+  ReportPages pages;
+  ASSERT_TRUE(runPassToAnotherWorld(t, {}, &pages));
+  const std::string world = asSentToTerminal(worldFileOf(pages));
+  EXPECT_EQ(t.received().find(world), std::string::npos) << "not during the full-screen session";
+  EXPECT_EQ(t.received().find("Trade Classifications :\r\r\n"), std::string::npos);
+  ASSERT_TRUE(t.altScreen());
+
+  finish();
+  const std::size_t at = t.received().find(world);
+  ASSERT_NE(at, std::string::npos) << "the world text reaches the terminal";
+  EXPECT_TRUE(t.received().substr(at).ends_with(world)) << "after everything else";
+  // On the normal screen, from its first row.
+  const std::string lines = worldFileOf(pages) + "\r\n";
+  int row = 1;
+  for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string::npos; start = end + 2, ++row) {
+    std::string shown = t.rowText(row);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, lines.substr(start, end - start)) << "row " << row;
+  }
+}
+
+TEST(ReportLineMode, AnEmptyPathSendsTheWorldToStandardOutput) {
+  WorkDir dir;
+  dir.write("corvande.dat", "\r\n");
+  const LineModeResult run = runLineMode(dir.path(), passInput() + "n\n");
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << "\n" << run.standardError;
+  EXPECT_EQ(lineCount(run.standardOutput), 22u) << run.standardOutput;
+  EXPECT_TRUE(run.standardOutput.starts_with("StarPort -")) << run.standardOutput;
+  EXPECT_NE(run.standardOutput.find("\r\nUNIVERSAL WORLD PROFILE\r\nOkoro             0304 "), std::string::npos)
+      << run.standardOutput;
+  EXPECT_NE(run.standardError.find("PATH - \n"), std::string::npos) << run.standardError;
+}
+
+}  // namespace
+}  // namespace e2e
