@@ -30,20 +30,91 @@ ROWS, COLUMNS = 25, 80
 WAIT_SECONDS = 10.0
 TYPED = "xbcdefghijklmnopqrst"  # 20 keys; x keeps the another-world prompt asking
 
-# Answers by what the program has just drawn, most specific first. The
-# terminal layer sends only changed cells, so a text may reach the terminal
-# with cursor moves in place of blanks: the markers hold no blank.
+# The prompt before the cursor, and what to type at it. The page 3 wait has
+# no prompt: it is found by the profile line's title two rows up.
 ANSWERS = [
-    (b"another", None),  # the another-world prompt: the end of the pass
-    (b"Location", b"0304\r"),
-    (b"name", b"Okoro\r"),
-    (b"PROFILE", b"\r"),
-    (b"Enter", b"\r"),  # page 1's "Press Enter"
-    (b"change", b"n\r"),  # the path dialogue
-    (b"Cluster", b"2\r"),  # the nature prompt
-    (b"comp.", b"n\r"),  # the starport question: rolled
-    (b"Return...", b"\r"),  # the title
+    (b"Do you wish to create another world ?", None),  # the end of the pass
+    (b"Press Return...", b"\r"),
+    (b"Do you wish to change path ?", b"n\r"),
+    (b":4-Cluster      .:", b"2\r"),
+    (b"[else comp. will do so]...>", b"n\r"),  # the starport is rolled
+    (b"Press Enter", b"\r"),
+    (b"Enter name ...", b"Okoro\r"),
+    (b"Enter Hex Location ...", b"0304\r"),
 ]
+PROFILE_TITLE = b"UNIVERSAL WORLD PROFILE"
+
+
+class Screen:
+    """Just enough of a terminal for what the program sends: text, cursor
+    addressing, backspace, line ends and clearing; colours are ignored."""
+
+    def __init__(self):
+        self.rows = [bytearray(b" " * COLUMNS) for _ in range(ROWS)]
+        self.row = self.column = 0
+        self.pending = bytearray()
+
+    def feed(self, data):
+        data = bytes(self.pending) + bytes(data)
+        self.pending = bytearray()
+        i = 0
+        while i < len(data):
+            byte = data[i]
+            if byte == 0x1B:
+                end = self._escape(data, i)
+                if end is None:  # the rest comes with the next read
+                    self.pending = bytearray(data[i:])
+                    return
+                i = end
+                continue
+            if byte == 0x08:
+                self.column = max(0, self.column - 1)
+            elif byte == 0x0D:
+                self.column = 0
+            elif byte == 0x0A:
+                self.row = min(ROWS - 1, self.row + 1)
+            elif 32 <= byte < 127:
+                if self.column >= COLUMNS:
+                    self.column, self.row = 0, min(ROWS - 1, self.row + 1)
+                self.rows[self.row][self.column] = byte
+                self.column += 1
+            i += 1
+
+    def _escape(self, data, i):
+        if i + 1 >= len(data):
+            return None
+        kind = data[i + 1]
+        if kind == ord("["):
+            j = i + 2
+            while j < len(data) and not 0x40 <= data[j] <= 0x7E:
+                j += 1
+            if j >= len(data):
+                return None
+            self._control(data[i + 2:j], data[j])
+            return j + 1
+        if kind in b"()":  # character set choice
+            return i + 3 if i + 2 < len(data) else None
+        return i + 2
+
+    def _control(self, parameters, final):
+        if parameters.startswith(b"?"):
+            return
+        numbers = [int(p) if p else 0 for p in parameters.split(b";")] if parameters else []
+        if final == ord("H"):
+            row = numbers[0] if numbers else 1
+            column = numbers[1] if len(numbers) > 1 else 1
+            self.row, self.column = max(0, row - 1), max(0, column - 1)
+        elif final == ord("J") and (numbers or [0])[0] == 2:
+            self.rows = [bytearray(b" " * COLUMNS) for _ in range(ROWS)]
+
+    def before_cursor(self, text):
+        start = self.column - len(text)
+        return start >= 0 and self.rows[self.row][start:self.column] == text
+
+    def profile_waiting(self):
+        """Page 3: the title on row 3, the cursor after the profile line on row 4."""
+        return (self.row == 3 and self.column >= 3 + 42 and PROFILE_TITLE in self.rows[2]
+                and self.rows[3][self.column:].strip() == b"")
 
 
 class Program:
@@ -69,6 +140,7 @@ class Program:
                 os._exit(127)
         os.close(slave)
         self.master = master
+        self.screen = Screen()
         self.received = bytearray()
         self.closed = False
 
@@ -87,6 +159,7 @@ class Program:
             self.closed = True
             return False
         self.received += chunk
+        self.screen.feed(chunk)
         return True
 
     def wait_for(self, predicate):
@@ -130,13 +203,21 @@ class Program:
 
 def run_pass(program):
     """Answers every step from the title to the another-world prompt."""
+    def prompt():
+        for text, answer in ANSWERS:
+            if program.screen.before_cursor(text):
+                return text, answer
+        if program.screen.profile_waiting():
+            return PROFILE_TITLE, b"\r"
+        return None
+
     mark = 0
     while True:
-        if not program.wait_for(lambda: any(m in program.received[mark:] for m, _ in ANSWERS)):
+        # A prompt counts once the program has drawn something after the last answer.
+        if not program.wait_for(lambda: len(program.received) > mark and prompt() is not None):
             raise RuntimeError("no known prompt after byte %d:\n%r" % (mark, bytes(program.received[mark:])[-400:]))
         program.settle(0.02)
-        fresh = program.received[mark:]
-        marker, answer = next((m, a) for m, a in ANSWERS if m in fresh)
+        _, answer = prompt()
         if answer is None:
             return
         mark = len(program.received)
