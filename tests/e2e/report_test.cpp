@@ -214,6 +214,17 @@ TEST_F(Report, FailedFilesStopWithTheRunTimeErrorAndTheTerminalRestored) {
   }
 }
 
+TEST_F(Report, ARunTimeErrorShowsOnTheNormalScreenAfterTheSession) {
+  TerminalSession& t = start(/*captureStdout=*/false);  // no corvande.dat
+  ASSERT_TRUE(answerTitle(t));
+  int status = -1;
+  ASSERT_TRUE(endedWithTerminalRestored(t, status));
+  EXPECT_TRUE(exitedWith(status, 2)) << describeStatus(status);
+  std::string shown = t.rowText(1);
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  EXPECT_TRUE(isRunTimeErrorReport(shown + "\r\n", 2)) << t.dump();
+}
+
 // The text as the terminal receives it: its output processing sends each LF
 // as CR LF.
 std::string asSentToTerminal(std::string_view text) {
