@@ -4,50 +4,24 @@
 
 #include "console/keyboard.h"
 #include "console/text_console.h"
+#include "control/frame_expectation.h"
 
 namespace {
-
-constexpr int kBlack = 0, kBlue = 1, kLightGrey = 7;
-
-int backgroundAt(int column, int row) { return screenCell(column, row).backgroundColour; }
-
-void expectFrame() {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      int expected = kBlue;
-      if (column >= 4 && column <= 74 && row <= 19) {
-        expected = kLightGrey;
-      } else if ((column == 75 && row >= 2 && row <= 20) || (row == 20 && column >= 5 && column <= 75)) {
-        expected = kBlack;
-      }
-      ASSERT_EQ(backgroundAt(column, row), expected) << "column " << column << " row " << row;
-    }
-  }
-  EXPECT_EQ(console.window.x1, 4);
-  EXPECT_EQ(console.window.y1, 1);
-  EXPECT_EQ(console.window.x2, 74);
-  EXPECT_EQ(console.window.y2, 19);
-  EXPECT_EQ(console.textColour, kBlack);
-  EXPECT_EQ(console.backgroundColour, kLightGrey);
-  EXPECT_EQ(console.cursorX, 1);
-  EXPECT_EQ(console.cursorY, 1);
-}
 
 TEST(ScreenFrame, FirstAndLaterFramesPaintDesktopShadowAndPanel) {
   resetConsole();
   drawScreenFrame();
-  expectFrame();
+  expectFreshFrame();
   // A later world draws the frame with the panel current and written on.
   ASSERT_EQ(writeText("left over"), 0);
   drawScreenFrame();
-  expectFrame();
-  EXPECT_EQ(screenRowText(1).substr(3, 9), "         ");
+  expectFreshFrame();
   // The starport picker draws it from its one-column red choice box.
   ASSERT_EQ(setWindow(40, 18, 40, 19), 0);
   ASSERT_EQ(setBackgroundColour(4), 0);
   ASSERT_EQ(clearWindow(), 0);
   drawScreenFrame();
-  expectFrame();
+  expectFreshFrame();
 }
 
 TEST(TitleScreen, RowsAndCursorAfterPressReturn) {

@@ -7,12 +7,13 @@
 #include "console/keyboard.h"
 #include "console/runtime_error.h"
 #include "console/text_console.h"
+#include "control/frame_expectation.h"
 #include "control/screen_frame.h"
 #include "generation/world_test_support.h"
 
 namespace {
 
-constexpr int kBlack = 0, kBlue = 1, kRed = 4, kLightGrey = 7;
+constexpr int kBlack = 0, kRed = 4, kLightGrey = 7;
 
 const std::string kNaturePrompt =
     "Input nature :1-Backwater \n"
@@ -281,27 +282,7 @@ TEST_F(StarportTest, ValidChoiceDrawsTheFrameAgain) {
   scriptKeys("q\rd\r");
   pickStarportByHand();
   EXPECT_EQ(world.starport, 'D');
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const ConsoleCell& cell = screenCell(column, row);
-      int expected = kBlue;
-      if (column >= 4 && column <= 74 && row <= 19) {
-        expected = kLightGrey;
-        ASSERT_EQ(cell.character, ' ') << column << "," << row;
-      } else if ((column == 75 && row >= 2 && row <= 20) || (row == 20 && column >= 5 && column <= 75)) {
-        expected = kBlack;
-      }
-      ASSERT_EQ(cell.backgroundColour, expected) << column << "," << row;
-    }
-  }
-  EXPECT_EQ(console.window.x1, 4);
-  EXPECT_EQ(console.window.y1, 1);
-  EXPECT_EQ(console.window.x2, 74);
-  EXPECT_EQ(console.window.y2, 19);
-  EXPECT_EQ(console.backgroundColour, kLightGrey);
-  EXPECT_EQ(console.textColour, kBlack);
-  EXPECT_EQ(console.cursorX, 1);
-  EXPECT_EQ(console.cursorY, 1);
+  expectFreshFrame();
 }
 
 }  // namespace
