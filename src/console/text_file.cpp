@@ -30,7 +30,7 @@ int writeAll(int descriptor, std::string_view data) {
 int flushBuffer(TextFile& file) {
   if (file.buffer.empty()) return kResultOk;
   int result = kResultOk;
-  if (file.descriptor == STDOUT_FILENO && deferring) {
+  if (file.standardStream && deferring) {
     deferredOutput += file.buffer;
   } else {
     result = writeAll(file.descriptor, file.buffer);
@@ -50,6 +50,7 @@ int openDescriptor(TextFile& file, std::string_view path, FileMode mode, int fla
   file.name = std::string(path);
   if (path.empty()) {
     file.descriptor = mode == FileMode::Reading ? STDIN_FILENO : STDOUT_FILENO;
+    file.standardStream = true;
   } else {
     if (!nameIsUsable(path)) return EINVAL;
     int descriptor;
@@ -145,12 +146,12 @@ int closeFile(TextFile& file) {
   if (file.mode == FileMode::Closed) return kFileNotOpen;
   int result = kResultOk;
   if (file.mode == FileMode::Writing) result = flushBuffer(file);
-  const bool standardStream = file.descriptor == STDIN_FILENO || file.descriptor == STDOUT_FILENO;
-  if (!standardStream && close(file.descriptor) != 0 && result == kResultOk) {
+  if (!file.standardStream && close(file.descriptor) != 0 && result == kResultOk) {
     result = errno == EINTR ? kResultOk : kWriteNotCompleted;
   }
   file.mode = FileMode::Closed;
   file.descriptor = -1;
+  file.standardStream = false;
   file.buffer.clear();
   return result;
 }

@@ -12,6 +12,7 @@ struct TextFile {
   std::string name;
   FileMode mode = FileMode::Closed;
   int descriptor = -1;
+  bool standardStream = false;  // opened with an empty name
   std::string buffer;           // output waiting to go out, or input read ahead
   std::size_t readPosition = 0;
   bool endOfFile = false;

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include <csignal>
 
 #include "console/line_mode.h"
@@ -6,6 +8,11 @@
 #include "control/main_loop.h"
 
 int main() {
+  // Standard streams that were closed are opened on /dev/null, so that no file
+  // opened later takes their place.
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) == -1 && open("/dev/null", O_RDWR) != descriptor) return 1;
+  }
   // A reader that went away is a failed write, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   resetConsole();
