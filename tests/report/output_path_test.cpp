@@ -274,4 +274,17 @@ TEST_F(OutputPathDeathTest, WorldFileThatCannotBeCreatedStopsAfterTheNewPathIsSt
   GTEST_FLAG_SET(death_test_style, style);
 }
 
+TEST_F(OutputPathDeathTest, ConfigurationFileThatCannotBeWrittenStops) {
+  // /dev/full reads as an endless line of NULs and refuses every write.
+  ASSERT_EQ(symlink("/dev/full", "corvande.dat"), 0);
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        scriptKeys("y\rw.txt\r");
+        configureOutputPath();
+      },
+      ::testing::ExitedWithCode(101), "^Runtime error 101 at 0401:[0-9]{4}\\.\r\n$");
+  EXPECT_EQ(directoryNames(), std::set<std::string>{"corvande.dat"}) << "no world file is made";
+}
+
 }  // namespace
