@@ -22,12 +22,7 @@ class Report : public testing::Test {
     return *session;
   }
 
-  void finish() {
-    ASSERT_TRUE(answerAnotherWorld(*session, "n"));
-    int status = -1;
-    ASSERT_TRUE(endedWithTerminalRestored(*session, status));
-    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
-  }
+  void finish() { ASSERT_TRUE(declineAndEndCleanly(*session)); }
 
   WorkDir dir;
   std::optional<TerminalSession> session;

@@ -26,12 +26,7 @@ class Starport : public testing::Test {
   }
   bool panelRowEmpty(int row) const { return session->text(4, row, 71) == std::string(71, ' '); }
 
-  void finish() {
-    ASSERT_TRUE(answerAnotherWorld(*session, "n"));
-    int status = -1;
-    ASSERT_TRUE(endedWithTerminalRestored(*session, status));
-    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
-  }
+  void finish() { ASSERT_TRUE(declineAndEndCleanly(*session)); }
 
   WorkDir dir;
   std::optional<TerminalSession> session;
@@ -113,25 +108,9 @@ TEST_F(Starport, QuestionComesAgainBelowAnyOtherAnswer) {
 }
 
 void expectPickerScreen(const TerminalSession& t) {
-  constexpr std::string_view kList[] = {
-      "PORT TYPES :-",
-      " A.-Largest ,usually includes StarShip building yards.",
-      "    All repairs possible + Engine Overhaul.",
-      "    Chance of all types of bases [ie military etc.]",
-      " B. 2nd largest ,SpaceShip building yards + StarShip repair dock.",
-      "    All repairs possible + engine overhaul.",
-      "    Good chance of naval,scout +non-military bases.",
-      " C. Medium sized.Maybe SpaceShip construction.Minor-Major StS repairs.",
-      "    Engine overhaul not possible.Chance of scout+ non military bases.",
-      " D. Small. Minor repairs.Possibly refueling.",
-      "    Engine overhaul not possible.Chance of scout base.",
-      " E. Tiny.Usually just a landing strip.Maybe refuelling.",
-      "    No engine overhaul possible.No bases.",
-      " X. None.Crash landings !!!.",
-      "    Nothing present.",
-  };
+
   for (int row = 1; row <= 15; ++row) {
-    const std::string_view line = kList[row - 1];
+    const std::string_view line = kPortList[row - 1];
     EXPECT_EQ(t.text(4, row, 71), std::string(line) + std::string(71 - line.size(), ' ')) << "row " << row;
   }
   EXPECT_EQ(t.text(4, 17, 71), std::string(kPickerPrompt) + std::string(71 - kPickerPrompt.size(), ' '));

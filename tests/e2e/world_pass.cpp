@@ -210,4 +210,12 @@ testing::AssertionResult endedWithTerminalRestored(TerminalSession& session, int
   return session.modesNow(modes);
 }
 
+testing::AssertionResult declineAndEndCleanly(TerminalSession& session) {
+  if (auto answered = answerAnotherWorld(session, "n"); !answered) return answered;
+  int status = -1;
+  if (auto ended = endedWithTerminalRestored(session, status); !ended) return ended;
+  if (!exitedWith(status, 0)) return testing::AssertionFailure() << describeStatus(status);
+  return testing::AssertionSuccess();
+}
+
 }  // namespace e2e

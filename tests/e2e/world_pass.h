@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/terminal_harness.h"
+#include "generation/starport_texts.h"
 
 namespace e2e {
 
@@ -16,8 +17,6 @@ inline constexpr std::string_view kNatureLastLine = "             :4-Cluster    
 inline constexpr std::string_view kNatureMessage = "A value between 1 & 4 please.";
 inline constexpr std::string_view kStarportQuestion =
     "Do you wish to Determine starport size ?[else comp. will do so]...>";
-inline constexpr std::string_view kPickerPrompt = "Choose type..: [ DEFAULT = A ] Current choice :";
-inline constexpr std::string_view kPickerMessage = "An A,B,C,D,E or X please.";
 inline constexpr std::string_view kChangePath = "Do you wish to change path ?";
 inline constexpr std::string_view kNewPath = "Enter new path...>";
 inline constexpr std::string_view kPressEnter = "Press Enter";
@@ -98,5 +97,8 @@ testing::AssertionResult isRunTimeErrorReport(std::string_view text, int code);
 
 // The session's last status: exit 0 or a given code, the terminal given back.
 testing::AssertionResult endedWithTerminalRestored(TerminalSession& session, int& status);
+
+// Answers n at the another-world prompt: exit status 0, the terminal given back.
+testing::AssertionResult declineAndEndCleanly(TerminalSession& session);
 
 }  // namespace e2e

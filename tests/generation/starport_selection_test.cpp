@@ -8,6 +8,7 @@
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 #include "control/frame_expectation.h"
+#include "generation/starport_texts.h"
 #include "control/screen_frame.h"
 #include "generation/world_test_support.h"
 
@@ -23,38 +24,17 @@ const std::string kNaturePrompt =
 const std::string kNatureMessage = "A value between 1 & 4 please.\n";
 const std::string kQuestion =
     "Do you wish to Determine starport size ?[else comp. will do so]...>";
-const std::string kPickerPrompt = "Choose type..: [ DEFAULT = A ] Current choice :";
-const std::string kPickerMessage = "An A,B,C,D,E or X please.";
-
-const char* const kPortList[] = {
-    "PORT TYPES :-",
-    " A.-Largest ,usually includes StarShip building yards.",
-    "    All repairs possible + Engine Overhaul.",
-    "    Chance of all types of bases [ie military etc.]",
-    " B. 2nd largest ,SpaceShip building yards + StarShip repair dock.",
-    "    All repairs possible + engine overhaul.",
-    "    Good chance of naval,scout +non-military bases.",
-    " C. Medium sized.Maybe SpaceShip construction.Minor-Major StS repairs.",
-    "    Engine overhaul not possible.Chance of scout+ non military bases.",
-    " D. Small. Minor repairs.Possibly refueling.",
-    "    Engine overhaul not possible.Chance of scout base.",
-    " E. Tiny.Usually just a landing strip.Maybe refuelling.",
-    "    No engine overhaul possible.No bases.",
-    " X. None.Crash landings !!!.",
-    "    Nothing present.",
-};
-
 // A panel row (1 to 19) as its 71 characters.
 std::string panelRow(int row) { return screenRowText(row).substr(3, 71); }
-std::string padded(const std::string& text) { return text + std::string(71 - text.size(), ' '); }
+std::string padded(std::string_view text) { return std::string(text) + std::string(71 - text.size(), ' '); }
 
 // The dialogue text of one picker round: what is written up to the typed
 // answer, the answer and its Enter. The boxes' letters are written too.
 std::string pickerRound(bool afterRefusal, const std::string& answer) {
   std::string text;
-  for (const char* line : kPortList) text += std::string(line) + "\n";
+  for (const std::string_view line : kPortList) text += std::string(line) + "\n";
   if (afterRefusal) text += kPickerMessage;
-  return text + "\n" + kPickerPrompt + "ABCDEX" + "A" + answer + "\n";
+  return text + "\n" + std::string(kPickerPrompt) + "ABCDEX" + "A" + answer + "\n";
 }
 
 // Starts from the panel of a later world, with the dialogue kept as text.
@@ -222,7 +202,7 @@ void expectBoxes(char choiceUpper) {
 }
 
 // Rows 1 to 17 of the picker: the list, row 16, the prompt.
-void expectPickerText(const std::string& row16) {
+void expectPickerText(std::string_view row16) {
   for (int row = 1; row <= 15; ++row) EXPECT_EQ(panelRow(row), padded(kPortList[row - 1])) << row;
   EXPECT_EQ(panelRow(16), padded(row16));
   EXPECT_EQ(screenRowText(17).substr(3, 47), kPickerPrompt) << "from screen column 4";
