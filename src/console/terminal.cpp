@@ -67,7 +67,6 @@ volatile sig_atomic_t pendingSuspend = 0;
 volatile sig_atomic_t pendingResize = 0;
 volatile sig_atomic_t pendingContinue = 0;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
 
 unsigned char inputBytes[256];
