@@ -194,9 +194,8 @@ char glyphFor(char character) {
   return (byte >= 32 && byte <= 126) ? character : '?';
 }
 
+// On a cleared terminal, in its default colours.
 void drawSizeNotice() {
-  sendPlain();
-  send(caps.clearAll);
   char size[64];
   std::snprintf(size, sizeof size, "(now %d x %d)", terminalColumns, terminalRows);
   const char* notice[] = {"Please enlarge the terminal", "to at least 80 x 25.", size};
