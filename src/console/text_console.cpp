@@ -169,6 +169,11 @@ int writeLine() {
   return kResultOk;
 }
 
+int writeTextLine(std::string_view text) {
+  if (const int result = writeText(text); result != kResultOk) return result;
+  return writeLine();
+}
+
 int readLine(std::size_t capacity, std::string& line) {
   std::string typed;
   if (const int result = editLine(typed); result != kResultOk) return result;

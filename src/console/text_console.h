@@ -55,6 +55,8 @@ void resetConsole();
 [[nodiscard]] int writeText(std::string_view text, int width = 0);
 [[nodiscard]] int writeInteger(long value);
 [[nodiscard]] int writeLine();
+// writeText, then writeLine.
+[[nodiscard]] int writeTextLine(std::string_view text);
 
 // A typed line with echo at the cursor; gives its first `capacity` characters.
 [[nodiscard]] int readLine(std::size_t capacity, std::string& line);

@@ -142,6 +142,11 @@ int writeInteger(TextFile& file, long value) {
 
 int writeLine(TextFile& file) { return writeText(file, "\r\n"); }
 
+int writeTextLine(TextFile& file, std::string_view text) {
+  if (const int result = writeText(file, text); result != kResultOk) return result;
+  return writeLine(file);
+}
+
 int closeFile(TextFile& file) {
   if (file.mode == FileMode::Closed) return kFileNotOpen;
   int result = kResultOk;

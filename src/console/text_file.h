@@ -36,6 +36,8 @@ constexpr std::size_t kFileBufferSize = 4096;
 [[nodiscard]] int writeText(TextFile& file, std::string_view text, int width = 0);
 [[nodiscard]] int writeInteger(TextFile& file, long value);
 [[nodiscard]] int writeLine(TextFile& file);
+// writeText, then writeLine.
+[[nodiscard]] int writeTextLine(TextFile& file, std::string_view text);
 
 // Writes out the buffer and closes; standard output stays open.
 [[nodiscard]] int closeFile(TextFile& file);

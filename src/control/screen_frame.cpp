@@ -11,11 +11,6 @@ constexpr int kBlack = 0;
 constexpr int kBlue = 1;
 constexpr int kLightGrey = 15;  // only the low three bits count: 7
 
-void writeRow(const char* text) {
-  check(writeText(text));
-  check(writeLine());
-}
-
 }  // namespace
 
 void drawScreenFrame() {
@@ -35,16 +30,16 @@ void drawScreenFrame() {
 void showTitleScreen() {
   check(clearWindow());
   for (int row = 1; row <= 3; ++row) check(writeLine());
-  writeRow("                         CORVANDER WORLD");
-  writeRow("                            GENERATOR");
-  writeRow("                             V 2.3");
+  check(writeTextLine("                         CORVANDER WORLD"));
+  check(writeTextLine("                            GENERATOR"));
+  check(writeTextLine("                             V 2.3"));
   check(writeLine());
-  writeRow("                  Worlds for the game master's table,");
-  writeRow("                  rolled on the classic rule tables.");
+  check(writeTextLine("                  Worlds for the game master's table,"));
+  check(writeTextLine("                  rolled on the classic rule tables."));
   check(writeLine());
-  writeRow("                  Written by the corvander team.");
-  writeRow("                  Free to use at any table;");
-  writeRow("                  no warranty of any kind.");
+  check(writeTextLine("                  Written by the corvander team."));
+  check(writeTextLine("                  Free to use at any table;"));
+  check(writeTextLine("                  no warranty of any kind."));
   for (int row = 14; row <= 16; ++row) check(writeLine());
   check(writeText("Press Return..."));
   std::string ignored;

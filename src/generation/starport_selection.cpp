@@ -33,11 +33,6 @@ constexpr std::string_view kPortList[] = {
     "    Nothing present.",
 };
 
-void writeRow(std::string_view text) {
-  check(writeText(text));
-  check(writeLine());
-}
-
 // Reads one nature answer; 0 unless it is a whole number from 1 to 4.
 std::int16_t readNature() {
   bool isInteger = false;
@@ -78,13 +73,13 @@ void chooseStarport() {
   world.nature = 0;
   check(clearWindow());
   while (world.nature < Backwater || world.nature > Cluster) {
-    writeRow("Input nature :1-Backwater ");
-    writeRow("             :2-Standard ");
-    writeRow("             :3-Mature");
+    check(writeTextLine("Input nature :1-Backwater "));
+    check(writeTextLine("             :2-Standard "));
+    check(writeTextLine("             :3-Mature"));
     check(writeText("             :4-Cluster      .:"));
     world.nature = readNature();
     check(clearWindow());
-    if (world.nature == 0) writeRow("A value between 1 & 4 please.");
+    if (world.nature == 0) check(writeTextLine("A value between 1 & 4 please."));
   }
   for (;;) {
     check(writeLine());
@@ -123,7 +118,7 @@ void drawPickerScreen(bool afterRefusal) {
     check(setBackgroundColour(kLightGrey));
   }
   check(clearWindow());
-  for (const std::string_view line : kPortList) writeRow(line);
+  for (const std::string_view line : kPortList) check(writeTextLine(line));
   // The message takes the empty row 16, so the prompt stays on row 17.
   if (afterRefusal) check(writeText("An A,B,C,D,E or X please."));
   check(writeLine());

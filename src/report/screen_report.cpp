@@ -14,11 +14,6 @@ constexpr std::size_t kWaitCapacity = 255;
 constexpr std::size_t kNameCapacity = 13;
 constexpr std::size_t kHexLocationCapacity = 5;
 
-void writeRow(std::string_view text) {
-  check(writeText(text));
-  check(writeLine());
-}
-
 // Reads a line and drops it: whatever is typed before Enter has no effect.
 void waitForEnter() {
   std::string ignored;
@@ -29,7 +24,7 @@ void waitForEnter() {
 
 void showCharacteristicsPage() {
   check(clearWindow());
-  for (const std::string& line : characteristicLines()) writeRow(line);
+  for (const std::string& line : characteristicLines()) check(writeTextLine(line));
   check(writeLine());
   check(writeText("Press Enter"));
   waitForEnter();
@@ -37,9 +32,9 @@ void showCharacteristicsPage() {
 
 void showTradeAndCountsPage() {
   check(clearWindow());
-  writeRow("Trade Classifications :");
-  writeRow(tradeItems(" ,"));
-  for (const std::string& line : countLines()) writeRow(line);
+  check(writeTextLine("Trade Classifications :"));
+  check(writeTextLine(tradeItems(" ,")));
+  for (const std::string& line : countLines()) check(writeTextLine(line));
   check(writeLine());
   check(writeLine());
 
@@ -60,7 +55,7 @@ void showProfilePage() {
   check(clearWindow());
   check(writeLine());
   check(writeLine());
-  writeRow("UNIVERSAL WORLD PROFILE");
+  check(writeTextLine("UNIVERSAL WORLD PROFILE"));
   check(writeText(composeProfileLine()));
   // No prompt: the wait begins right after the profile line.
   waitForEnter();

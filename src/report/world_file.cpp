@@ -1,29 +1,20 @@
 #include "report/world_file.h"
 
-#include <string_view>
+#include <string>
 
 #include "console/runtime_error.h"
 #include "report/output_path.h"
 #include "report/profile_line.h"
 #include "report/report_lines.h"
 
-namespace {
-
-void writeFileLine(std::string_view text) {
-  check(writeText(worldFile, text));
-  check(writeLine(worldFile));
-}
-
-}  // namespace
-
 void writeWorldFile() {
-  for (const std::string& line : characteristicLines()) writeFileLine(line);
+  for (const std::string& line : characteristicLines()) check(writeTextLine(worldFile, line));
   check(writeLine(worldFile));
-  writeFileLine("Trade Classifications :");
-  writeFileLine(tradeItems(","));  // no blank before the comma in the file
-  for (const std::string& line : countLines()) writeFileLine(line);
+  check(writeTextLine(worldFile, "Trade Classifications :"));
+  check(writeTextLine(worldFile, tradeItems(",")));  // no blank before the comma in the file
+  for (const std::string& line : countLines()) check(writeTextLine(worldFile, line));
   check(writeLine(worldFile));
   check(writeLine(worldFile));
-  writeFileLine("UNIVERSAL WORLD PROFILE");
+  check(writeTextLine(worldFile, "UNIVERSAL WORLD PROFILE"));
   check(writeText(worldFile, composeProfileLine()));  // the last line has no line end
 }
