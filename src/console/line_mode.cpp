@@ -2,67 +2,59 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <deque>
-#include <string_view>
 
-#include "console/runtime_error.h"
-#include "console/text_console.h"
+#include "console/byte_io.h"
+#include "console/result_codes.h"
 
 namespace {
 
-std::deque<Key> pendingKeys;
-char inputBuffer[4096];
-ssize_t inputLength = 0;
-ssize_t inputPosition = 0;
-bool inputEnded = false;
+// Past this much the dialogue goes out even while input is still buffered.
+constexpr std::size_t kTranscriptLimit = 1 << 16;
 
-// One byte of standard input, or -1 at its end (or on a failed read).
-int nextInputByte() {
-  if (inputPosition == inputLength) {
-    if (inputEnded) return -1;
-    ssize_t got;
-    do {
-      got = read(STDIN_FILENO, inputBuffer, sizeof inputBuffer);
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
-      inputEnded = true;
-      return -1;
-    }
-    inputLength = got;
-    inputPosition = 0;
-  }
-  return static_cast<unsigned char>(inputBuffer[inputPosition++]);
-}
+struct LineModeState {
+  bool active = false;
+  std::string transcript;
+  std::deque<Key> pendingKeys;
+  ByteReader input{STDIN_FILENO};
+};
 
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t done = write(fd, text.data(), text.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;  // a lost transcript costs nothing but the view
-    text.remove_prefix(static_cast<std::size_t>(done));
-  }
-}
+LineModeState lineMode;
 
 }  // namespace
 
-void startLineMode() { console.keepTranscript = true; }
+void startLineMode() { lineMode.active = true; }
 
-void flushTranscript() {
-  if (console.transcript.empty()) return;
+void stopLineMode() {
+  lineMode.active = false;
+  lineMode.transcript.clear();
+}
+
+void transcribe(std::string_view text) {
+  if (lineMode.active) lineMode.transcript.append(text);
+}
+
+std::string& transcript() { return lineMode.transcript; }
+
+int flushTranscript() {
+  if (lineMode.transcript.empty()) return kResultOk;
   // Plain text only: control bytes from files never reach the reader's terminal.
-  for (char& c : console.transcript) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\n' && (byte < 32 || byte > 126)) c = '?';
+  for (char& c : lineMode.transcript) {
+    if (c != '\n' && !isPrintableByte(static_cast<unsigned char>(c))) c = '?';
   }
-  writeAll(STDERR_FILENO, console.transcript);
-  console.transcript.clear();
+  const int result = writeAll(STDERR_FILENO, lineMode.transcript);
+  lineMode.transcript.clear();
+  return result == kStoppedBySignal ? result : kResultOk;
 }
 
 int lineModeReadKey(Key& key) {
-  if (pendingKeys.empty()) {
-    flushTranscript();
-    int byte = nextInputByte();
+  if (lineMode.pendingKeys.empty()) {
+    if (!hasUnreadBytes(lineMode.input) || lineMode.transcript.size() > kTranscriptLimit) {
+      if (const int result = flushTranscript(); result != kResultOk) return result;
+    }
+    int result = kResultOk;
+    int byte = nextByte(lineMode.input, result);
+    if (result == kStoppedBySignal) return result;
     if (byte < 0) return kEndOfConsoleInput;
     // Only printable characters are typed (a CR before the LF is not); the
     // rest of a line past the editor's limit is dropped unread.
@@ -70,14 +62,20 @@ int lineModeReadKey(Key& key) {
     while (byte >= 0 && byte != '\n') {
       const Key next = keyForByte(static_cast<unsigned char>(byte));
       if (next.kind == KeyKind::Character && typed < kTypedLineLimit) {
-        pendingKeys.push_back(next);
+        lineMode.pendingKeys.push_back(next);
         ++typed;
       }
-      byte = nextInputByte();
+      // The rest of a line that is still coming is waited for: the dialogue
+      // goes out first.
+      if (!hasUnreadBytes(lineMode.input)) {
+        if (const int flushed = flushTranscript(); flushed != kResultOk) return flushed;
+      }
+      byte = nextByte(lineMode.input, result);
+      if (result == kStoppedBySignal) return result;
     }
-    pendingKeys.push_back(Key{KeyKind::Enter, 0});
+    lineMode.pendingKeys.push_back(Key{KeyKind::Enter, 0});
   }
-  key = pendingKeys.front();
-  pendingKeys.pop_front();
+  key = lineMode.pendingKeys.front();
+  lineMode.pendingKeys.pop_front();
   return kResultOk;
 }

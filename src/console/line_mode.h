@@ -2,13 +2,24 @@
 // line and the dialogue goes to standard error as plain text.
 #pragma once
 
-#include "console/keyboard.h"
+#include <string>
+#include <string_view>
+
+#include "console/key.h"
 
 void startLineMode();
+void stopLineMode();
 
-// The next key of the current input line; Enter at its end. Result
-// kEndOfConsoleInput once standard input has ended.
+// The dialogue as plain text, kept while line mode runs until it is sent.
+void transcribe(std::string_view text);
+std::string& transcript();
+
+// The next key of the current input line; Enter at its end. The dialogue
+// kept so far is sent on only when the program is about to wait for input
+// that has not arrived. Result kEndOfConsoleInput once standard input has
+// ended.
 [[nodiscard]] int lineModeReadKey(Key& key);
 
-// Sends the dialogue written so far to standard error.
-void flushTranscript();
+// Sends the dialogue kept so far to standard error; control bytes go as '?'.
+// Result 0 or kStoppedBySignal; a lost view of the dialogue is no failure.
+[[nodiscard]] int flushTranscript();

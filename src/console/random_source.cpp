@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "console/random_script.h"
+
 RandomScript randomScript;
 
 namespace {

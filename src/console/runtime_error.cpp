@@ -2,72 +2,89 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
+#include "console/byte_io.h"
 #include "console/line_mode.h"
 #include "console/terminal.h"
+#include "console/text_console.h"
 #include "console/text_file.h"
 
 namespace {
 
-// Unit numbers shown before the colon of a run-time error's place.
+// Unit numbers shown before the colon of a run-time error's place: the
+// source files that call check.
 struct Unit {
   std::string_view file;
   unsigned number;
 };
 constexpr Unit kUnits[] = {
-    {"control/main_loop.cpp", 0x0101},          {"control/screen_frame.cpp", 0x0102},
-    {"console/text_console.cpp", 0x0201},       {"console/text_file.cpp", 0x0202},
-    {"generation/starport_selection.cpp", 0x0302}, {"report/output_path.cpp", 0x0401},
-    {"report/screen_report.cpp", 0x0402},       {"report/world_file.cpp", 0x0403},
+    {"control/main_loop.cpp", 0x0101},
+    {"control/screen_frame.cpp", 0x0102},
+    {"generation/starport_selection.cpp", 0x0302},
+    {"report/output_path.cpp", 0x0401},
+    {"report/screen_report.cpp", 0x0402},
+    {"report/world_file.cpp", 0x0403},
 };
 
-unsigned unitNumber(std::string_view path) {
+// Gives the terminal back, then writes what was kept for after the session.
+// Result kStoppedBySignal when a terminating signal came meanwhile.
+int restoreBeforeExit(TerminalEnding ending) {
+  restoreTerminal(ending, consoleView());
+  int result = flushTranscript();
+  if (const int released = releaseDeferredStandardOutput(); result == kResultOk) result = released;
+  return terminationSignal != 0 ? kStoppedBySignal : result;
+}
+
+// Ends the process as the terminating signal that came asks: with the
+// signal's own default action, else with status 128 + its number.
+[[noreturn]] void endBySignal() {
+  const int signalNumber = terminationSignal;
+  (void)restoreBeforeExit(TerminalEnding::Signalled);
+  std::signal(signalNumber, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signalNumber);
+  std::_Exit(128 + signalNumber);
+}
+
+}  // namespace
+
+unsigned runTimeErrorUnit(std::string_view sourceFile) {
   for (const Unit& unit : kUnits) {
-    if (path.size() >= unit.file.size() &&
-        path.substr(path.size() - unit.file.size()) == unit.file) {
+    if (sourceFile.size() >= unit.file.size() &&
+        sourceFile.substr(sourceFile.size() - unit.file.size()) == unit.file) {
       return unit.number;
     }
   }
   return 0;
 }
 
-}  // namespace
-
-std::string runTimeErrorReport(int code, const std::source_location& where) {
+std::string runTimeErrorReport(int code, const char* file, unsigned line) {
   char text[64];
   // The line is shown in decimal digits, which read the same as hexadecimal.
-  const unsigned line = where.line() % 10000;
+  line %= 10000;
   const unsigned lineDigits = (line / 1000) << 12 | (line / 100 % 10) << 8 |
                               (line / 10 % 10) << 4 | (line % 10);
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code % 1000,
-                unitNumber(where.file_name()), lineDigits);
+                runTimeErrorUnit(file), lineDigits);
   return text;
 }
 
-void restoreBeforeExit() {
-  restoreTerminal();
-  flushTranscript();
-  releaseDeferredStandardOutput();
-}
-
 void leaveProgram(int status) {
-  restoreBeforeExit();
+  if (restoreBeforeExit(TerminalEnding::Finished) == kStoppedBySignal) endBySignal();
   std::_Exit(status);
 }
 
-void stopWithRunTimeError(int code, const std::source_location& where) {
-  restoreBeforeExit();
-  const std::string report = runTimeErrorReport(code, where);
-  std::string_view rest = report;
-  while (!rest.empty()) {
-    const ssize_t done = write(STDOUT_FILENO, rest.data(), rest.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(done));
+void stopWithRunTimeError(int code, const char* file, unsigned line) {
+  if (code == kStoppedBySignal) endBySignal();
+  if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal) endBySignal();
+  if (writeAll(STDOUT_FILENO, runTimeErrorReport(code, file, line)) == kStoppedBySignal) {
+    endBySignal();
   }
   std::_Exit(code);
 }

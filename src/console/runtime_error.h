@@ -1,34 +1,31 @@
-// The orderly stop after a failed console or file operation.
+// The orderly stop after a failed console or file operation, and every
+// other way out of the program.
 #pragma once
 
-#include <source_location>
 #include <string>
+#include <string_view>
 
-// Result codes left by console and file operations; 0 is success.
-// A failed open or create leaves the operating system's error number.
-constexpr int kResultOk = 0;
-constexpr int kEndOfConsoleInput = 100;
-constexpr int kWriteNotCompleted = 101;
-constexpr int kFileNotOpen = 103;
+#include "console/result_codes.h"
 
 // The report line, e.g. "Runtime error 002 at 0401:0042.\r\n". The place is
 // the unit number of the calling source file, then its line in decimal.
-std::string runTimeErrorReport(int code, const std::source_location& where);
+std::string runTimeErrorReport(int code, const char* file, unsigned line);
 
-// Restores the terminal, writes out text kept for the normal screen, writes
-// the report to standard output and ends the process with the code.
-[[noreturn]] void stopWithRunTimeError(
-    int code, const std::source_location& where = std::source_location::current());
+// The unit number of a source file that stops the program, 0 for others.
+unsigned runTimeErrorUnit(std::string_view sourceFile);
+
+// Restores the terminal, writes out the line-mode dialogue and text kept for
+// the normal screen, writes the report to standard output and ends the
+// process with the code. kStoppedBySignal ends it as the signal asks.
+[[noreturn]] void stopWithRunTimeError(int code, const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE());
 
 // Tests a result code at once: any code but 0 stops the program.
-inline void check(int resultCode,
-                  const std::source_location& where = std::source_location::current()) {
-  if (resultCode != kResultOk) stopWithRunTimeError(resultCode, where);
+inline void check(int resultCode, const char* file = __builtin_FILE(),
+                  unsigned line = __builtin_LINE()) {
+  if (resultCode != kResultOk) stopWithRunTimeError(resultCode, file, line);
 }
 
-// Every way out passes here first: the terminal is restored, the line-mode
-// dialogue and any text kept for standard output are written. Safe to repeat.
-void restoreBeforeExit();
-
-// Ends the process with the status after restoreBeforeExit.
+// The end after the user left: the terminal is given back, text kept for
+// later is written, and the process ends with the status.
 [[noreturn]] void leaveProgram(int status);

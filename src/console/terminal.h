@@ -1,17 +1,29 @@
-// The full-screen terminal: shows the console model on /dev/tty through
-// ncurses and turns the terminal's bytes into keys. Raw mode, escape
-// sequences, resizing and signals are handled here and nowhere else.
+// The full-screen terminal: shows the screen it is handed on /dev/tty and
+// turns the terminal's bytes into keys. Raw mode, the alternate screen,
+// resizing, suspending and signals are handled here and nowhere else.
 #pragma once
 
-#include "console/keyboard.h"
+#include "console/key.h"
+#include "console/screen_cells.h"
 
 // Takes over the terminal when standard input is one; false otherwise.
 bool startTerminal();
 bool terminalActive();
+// While the session owns the terminal that standard output also goes to.
+bool terminalOwnsStandardOutput();
 
-// Shows what changed in the model, then waits for the next key.
-// Result kEndOfConsoleInput when the terminal has gone.
-[[nodiscard]] int terminalReadKey(Key& key);
+// Shows what changed on the screen, then waits for the next key. Result
+// kEndOfConsoleInput once the terminal has gone, kStoppedBySignal when a
+// terminating signal came.
+[[nodiscard]] int terminalReadKey(const ScreenView& screen, Key& key);
 
-// Gives the terminal back as it was found. Safe to call more than once.
-void restoreTerminal();
+enum class TerminalEnding {
+  Finished,  // the user left: the final screen stays where there is no alternate screen
+  Failed,    // a run-time error line follows: it starts on a cleared screen
+  Signalled  // output the terminal has not taken yet is dropped first
+};
+
+// Gives the terminal back as it was found: its modes, its screen where it
+// has an alternate one, and the signal dispositions found at start. Safe to
+// call more than once.
+void restoreTerminal(TerminalEnding ending, const ScreenView& screen);

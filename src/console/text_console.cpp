@@ -1,10 +1,12 @@
 #include "console/text_console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
 #include "console/keyboard.h"
-#include "console/runtime_error.h"
+#include "console/line_mode.h"
+#include "console/result_codes.h"
 
 ConsoleState console;
 
@@ -22,11 +24,17 @@ ConsoleCell blankCell() {
                      static_cast<std::uint8_t>(console.backgroundColour)};
 }
 
+// The window's cells of one row (1-based within the window).
+ConsoleCell* windowRow(int y) { return &cellAt(1, y); }
+
+void fillWindowRow(int y, const ConsoleCell& cell) {
+  std::fill_n(windowRow(y), windowWidth(), cell);
+}
+
 void scrollWindowUp() {
-  for (int y = 1; y < windowHeight(); ++y) {
-    for (int x = 1; x <= windowWidth(); ++x) cellAt(x, y) = cellAt(x, y + 1);
-  }
-  for (int x = 1; x <= windowWidth(); ++x) cellAt(x, windowHeight()) = blankCell();
+  if (!console.cellsKept) return;
+  for (int y = 1; y < windowHeight(); ++y) std::copy_n(windowRow(y + 1), windowWidth(), windowRow(y));
+  fillWindowRow(windowHeight(), blankCell());
 }
 
 void newRow() {
@@ -38,20 +46,28 @@ void newRow() {
   }
 }
 
-void transcribe(std::string_view text) {
-  if (console.keepTranscript) console.transcript.append(text);
-}
-
-void putCharacter(char c) {
-  ConsoleCell& cell = cellAt(console.cursorX, console.cursorY);
-  cell = blankCell();
-  cell.character = c;
-  if (console.cursorX < windowWidth()) {
-    ++console.cursorX;
-  } else {
-    newRow();
+// Writes at the cursor in the current colours, a row's worth at a time;
+// the last column moves the cursor on to the next row.
+void putCharacters(std::string_view text) {
+  ConsoleCell written = blankCell();
+  while (!text.empty()) {
+    const std::size_t room = static_cast<std::size_t>(windowWidth() - console.cursorX + 1);
+    const std::size_t count = std::min(room, text.size());
+    ConsoleCell* cell = &cellAt(console.cursorX, console.cursorY);
+    for (std::size_t i = 0; i < count && console.cellsKept; ++i) {
+      written.character = text[i];
+      cell[i] = written;
+    }
+    text.remove_prefix(count);
+    if (count == room) {
+      newRow();
+    } else {
+      console.cursorX += static_cast<int>(count);
+    }
   }
 }
+
+void putCharacter(char c) { putCharacters(std::string_view(&c, 1)); }
 
 // Takes back the echo of one typed character; the cursor never leaves the
 // window's first column to the left.
@@ -66,7 +82,7 @@ int editLine(std::string& typed) {
   typed.clear();
   for (;;) {
     Key key;
-    if (const int result = readKey(key); result != kResultOk) return result;
+    if (const int result = readKey(consoleView(), key); result != kResultOk) return result;
     switch (key.kind) {
       case KeyKind::Character:
         if (typed.size() < kTypedLineLimit) {
@@ -99,11 +115,7 @@ int editLine(std::string& typed) {
 
 }  // namespace
 
-void resetConsole() {
-  const bool keep = console.keepTranscript;
-  console = ConsoleState{};
-  console.keepTranscript = keep;
-}
+void resetConsole() { console = ConsoleState{}; }
 
 int setWindow(int x1, int y1, int x2, int y2) {
   const auto onScreen = [](int x, int y) {
@@ -117,8 +129,9 @@ int setWindow(int x1, int y1, int x2, int y2) {
 }
 
 int clearWindow() {
-  for (int y = 1; y <= windowHeight(); ++y) {
-    for (int x = 1; x <= windowWidth(); ++x) cellAt(x, y) = blankCell();
+  if (console.cellsKept) {
+    fillWindowRow(1, blankCell());
+    for (int y = 2; y <= windowHeight(); ++y) std::copy_n(windowRow(1), windowWidth(), windowRow(y));
   }
   console.cursorX = 1;
   console.cursorY = 1;
@@ -148,11 +161,12 @@ int showMousePointer() {
 }
 
 int writeText(std::string_view text, int width) {
-  for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) {
-    putCharacter(' ');
-    transcribe(" ");
+  if (const int pad = width - static_cast<int>(text.size()); pad > 0) {
+    const std::string blanks(static_cast<std::size_t>(pad), ' ');
+    putCharacters(blanks);
+    transcribe(blanks);
   }
-  for (const char c : text) putCharacter(c);
+  putCharacters(text);
   transcribe(text);
   return kResultOk;
 }
@@ -216,3 +230,8 @@ std::string screenRowText(int row) {
 }
 
 const ConsoleCell& screenCell(int column, int row) { return console.cells[row - 1][column - 1]; }
+
+ScreenView consoleView() {
+  return ScreenView{console.cells, console.window.y1 + console.cursorY - 2,
+                    console.window.x1 + console.cursorX - 2};
+}

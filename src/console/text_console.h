@@ -2,21 +2,11 @@
 // The operations work on this model alone; the terminal layer shows it.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
-constexpr std::size_t kTypedLineLimit = 126;
-
-struct ConsoleCell {
-  char character = ' ';
-  std::uint8_t textColour = 7;
-  std::uint8_t backgroundColour = 0;
-  bool operator==(const ConsoleCell&) const = default;
-};
+#include "console/key.h"
+#include "console/screen_cells.h"
 
 // Absolute 1-based corners, both included.
 struct ConsoleWindow {
@@ -27,7 +17,7 @@ struct ConsoleWindow {
 };
 
 struct ConsoleState {
-  std::array<std::array<ConsoleCell, kScreenColumns>, kScreenRows> cells{};
+  ScreenCells cells{};
   ConsoleWindow window;
   int textColour = 7;
   int backgroundColour = 0;
@@ -35,10 +25,8 @@ struct ConsoleState {
   int cursorY = 1;
   bool mousePresent = false;
   bool mouseShown = false;
-  // In line mode the dialogue is also kept as plain text, which the line
-  // layer sends on before every wait for input.
-  bool keepTranscript = false;
-  std::string transcript;
+  // Off in line mode, where no screen shows the cells: only the cursor moves.
+  bool cellsKept = true;
 };
 
 extern ConsoleState console;
@@ -70,3 +58,6 @@ void resetConsole();
 // (1-based) and the cell at an absolute 1-based position.
 std::string screenRowText(int row);
 const ConsoleCell& screenCell(int column, int row);
+
+// The screen and the cursor, as a key source is handed them to show.
+ScreenView consoleView();

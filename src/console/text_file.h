@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/byte_io.h"
+
 enum class FileMode { Closed, Reading, Writing };
 
 struct TextFile {
@@ -13,16 +15,16 @@ struct TextFile {
   FileMode mode = FileMode::Closed;
   int descriptor = -1;
   bool standardStream = false;  // opened with an empty name
-  std::string buffer;           // output waiting to go out, or input read ahead
-  std::size_t readPosition = 0;
-  bool endOfFile = false;
+  std::string output;           // waiting to go out
+  ByteReader input;
   bool restOfLineUnread = false;  // a line cut at its capacity, skipped on the next read
 };
 
 constexpr std::size_t kFileBufferSize = 4096;
 
 // Result codes: 0, the errno of a failed open or create, 101 for a write not
-// completed, 103 for a file not open in the needed mode.
+// completed, 103 for a file not open in the needed mode, kStoppedBySignal
+// when a terminating signal came while the call waited.
 [[nodiscard]] int openForReading(TextFile& file, std::string_view path);
 [[nodiscard]] int createForWriting(TextFile& file, std::string_view path);
 
@@ -43,6 +45,5 @@ constexpr std::size_t kFileBufferSize = 4096;
 [[nodiscard]] int closeFile(TextFile& file);
 
 // While the full-screen session owns the terminal that is standard output,
-// text for standard output is kept and written when the program ends.
-void deferStandardOutput(bool on);
-void releaseDeferredStandardOutput();
+// text for standard output is kept; this writes it, once the session ended.
+[[nodiscard]] int releaseDeferredStandardOutput();

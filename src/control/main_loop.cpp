@@ -1,5 +1,6 @@
 #include "control/main_loop.h"
 
+#include "console/colours.h"
 #include "console/random_source.h"
 #include "console/runtime_error.h"
 #include "console/text_console.h"
@@ -13,20 +14,22 @@
 
 std::string anotherAnswer;
 
+// Single characters are assigned: GCC 12 at -O3 warns wrongly (-Wrestrict)
+// about a std::string assigned a string literal of one character.
 void askAnotherWorld() {
   check(writeText("Do you wish to create another world ?"));
   check(readLine(255, anotherAnswer));
-  if (anotherAnswer.empty()) anotherAnswer = "x";
+  if (anotherAnswer.empty()) anotherAnswer = 'x';
   anotherAnswer.resize(1);
   if (anotherAnswer == "n") {
-    anotherAnswer = "N";
+    anotherAnswer = 'N';
   } else if (anotherAnswer == "y") {
-    anotherAnswer = "Y";
+    anotherAnswer = 'Y';
   }
 }
 
 void runMainLoop() {
-  anotherAnswer = "Y";
+  anotherAnswer = 'Y';
   while (anotherAnswer != "N") {
     seedRandomFromClock();
     drawScreenFrame();
@@ -44,8 +47,8 @@ void runMainLoop() {
     } while (anotherAnswer != "N" && anotherAnswer != "Y");
   }
   check(setWindow(1, 1, 80, 25));
-  check(setBackgroundColour(0));
+  check(setBackgroundColour(kBlack));
   check(clearWindow());
-  check(setTextColour(15));
+  check(setTextColour(kWhite));
   leaveProgram(0);
 }

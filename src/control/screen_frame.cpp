@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "console/colours.h"
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kLightGrey = 15;  // only the low three bits count: 7
+constexpr int kPanelBackground = 15;  // light grey: only the low three bits count, giving 7
 
 }  // namespace
 
@@ -23,7 +22,7 @@ void drawScreenFrame() {
   check(setBackgroundColour(kBlack));
   check(clearWindow());
   check(setWindow(4, 1, 74, 19));
-  check(setBackgroundColour(kLightGrey));
+  check(setBackgroundColour(kPanelBackground));
   check(clearWindow());
 }
 
@@ -34,12 +33,13 @@ void showTitleScreen() {
   check(writeTextLine("                            GENERATOR"));
   check(writeTextLine("                             V 2.3"));
   check(writeLine());
-  check(writeTextLine("                  Worlds for the game master's table,"));
-  check(writeTextLine("                  rolled on the classic rule tables."));
+  // The credits end by column 40, as the title does.
+  check(writeTextLine("                   Worlds rolled for the"));
+  check(writeTextLine("                   game master's table."));
   check(writeLine());
-  check(writeTextLine("                  Written by the corvander team."));
-  check(writeTextLine("                  Free to use at any table;"));
-  check(writeTextLine("                  no warranty of any kind."));
+  check(writeTextLine("                   Made by the corvander"));
+  check(writeTextLine("                   team. Free to use;"));
+  check(writeTextLine("                   no warranty."));
   for (int row = 14; row <= 16; ++row) check(writeLine());
   check(writeText("Press Return..."));
   std::string ignored;

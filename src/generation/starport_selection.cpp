@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 #include "control/screen_frame.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int kRed = 4;
-constexpr int kLightGrey = 7;
 constexpr std::size_t kAnswerCapacity = 255;
 
 constexpr std::string_view kPortList[] = {

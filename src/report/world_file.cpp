@@ -7,7 +7,16 @@
 #include "report/profile_line.h"
 #include "report/report_lines.h"
 
+bool standardOutputHoldsWorld = false;
+
 void writeWorldFile() {
+  // The world before this one on the standard output ended on its profile
+  // line, without a line end: one CR LF keeps the two apart. A file on disk
+  // holds this world alone and gets nothing in front.
+  if (worldFile.standardStream) {
+    if (standardOutputHoldsWorld) check(writeLine(worldFile));
+    standardOutputHoldsWorld = true;
+  }
   for (const std::string& line : characteristicLines()) check(writeTextLine(worldFile, line));
   check(writeLine(worldFile));
   check(writeTextLine(worldFile, "Trade Classifications :"));

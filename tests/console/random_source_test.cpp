@@ -1,3 +1,4 @@
+#include "console/random_script.h"
 #include "console/random_source.h"
 
 #include <gtest/gtest.h>

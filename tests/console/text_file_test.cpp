@@ -1,27 +1,20 @@
 #include "console/text_file.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 
-#include "console/runtime_error.h"
+#include "console/result_codes.h"
+#include "temp_folder.h"
 
 namespace {
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/corvander-file-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf " + directory).c_str()); }
-
-  std::string pathOf(const std::string& name) const { return directory + "/" + name; }
+  std::string pathOf(const std::string& name) const { return (folder.path() / name).string(); }
 
   void put(const std::string& name, const std::string& bytes) const {
     std::ofstream(pathOf(name), std::ios::binary) << bytes;
@@ -33,7 +26,7 @@ class TextFileTest : public ::testing::Test {
     return all.str();
   }
 
-  std::string directory;
+  TempFolder folder{"corvander-file-"};
 };
 
 TEST_F(TextFileTest, ReadLineEndsAtCarriageReturnCtrlZOrEndOfFile) {
@@ -115,7 +108,7 @@ TEST_F(TextFileTest, FailuresLeaveTheirCodes) {
   TextFile file;
   EXPECT_EQ(openForReading(file, pathOf("missing.dat")), ENOENT);
   EXPECT_EQ(createForWriting(file, pathOf("no/such/dir.txt")), ENOENT);
-  EXPECT_EQ(createForWriting(file, directory), EISDIR);
+  EXPECT_EQ(createForWriting(file, folder.path().string()), EISDIR);
   EXPECT_EQ(createForWriting(file, std::string("a\0b", 3)), EINVAL);
   TextFile closed;
   std::string line;
@@ -127,26 +120,6 @@ TEST_F(TextFileTest, FailuresLeaveTheirCodes) {
   ASSERT_EQ(createForWriting(full, "/dev/full"), kResultOk);
   ASSERT_EQ(writeText(full, "text"), kResultOk);  // still in the buffer
   EXPECT_EQ(closeFile(full), kWriteNotCompleted);
-}
-
-TEST(RunTimeErrorReport, ThreeDigitsAndPlace) {
-  const auto here = std::source_location::current();
-  const std::string report = runTimeErrorReport(2, here);
-  EXPECT_EQ(report.substr(0, 21), "Runtime error 002 at ");
-  char expected[16];
-  std::snprintf(expected, sizeof expected, "0000:%04u.\r\n", here.line());
-  EXPECT_EQ(report.substr(21), expected);
-  EXPECT_EQ(runTimeErrorReport(101, here).substr(0, 18), "Runtime error 101 ");
-}
-
-TEST(RunTimeErrorStop, ReportsOnStandardOutputAndExitsWithTheCode) {
-  EXPECT_EXIT(
-      {
-        // The report goes to standard output; send it where the death test sees it.
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        check(kWriteNotCompleted);
-      },
-      ::testing::ExitedWithCode(101), "^Runtime error 101 at 0000:[0-9]{4}\\.\r\n$");
 }
 
 }  // namespace

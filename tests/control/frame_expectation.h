@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "console/colours.h"
 #include "console/text_console.h"
 
 // Blue desktop, black shadow at column 75 and row 20, an empty light-grey
 // panel that is the window, black text, the cursor in its top-left cell.
 inline void expectFreshFrame() {
-  constexpr int kBlack = 0, kBlue = 1, kLightGrey = 7;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const ConsoleCell& cell = screenCell(column, row);

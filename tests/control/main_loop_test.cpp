@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keyboard.h"
+#include "console/key_script.h"
 #include "console/text_console.h"
 
 namespace {

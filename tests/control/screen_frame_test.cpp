@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/keyboard.h"
+#include "console/colours.h"
+#include "console/key_script.h"
 #include "console/text_console.h"
 #include "control/frame_expectation.h"
 
@@ -18,7 +19,7 @@ TEST(ScreenFrame, FirstAndLaterFramesPaintDesktopShadowAndPanel) {
   expectFreshFrame();
   // The starport picker draws it from its one-column red choice box.
   ASSERT_EQ(setWindow(40, 18, 40, 19), 0);
-  ASSERT_EQ(setBackgroundColour(4), 0);
+  ASSERT_EQ(setBackgroundColour(kRed), 0);
   ASSERT_EQ(clearWindow(), 0);
   drawScreenFrame();
   expectFreshFrame();
@@ -37,9 +38,13 @@ TEST(TitleScreen, RowsAndCursorAfterPressReturn) {
   for (const int empty : {1, 2, 3, 7, 10, 14, 15, 16}) {
     EXPECT_EQ(panelRow(empty), std::string(71, ' ')) << "row " << empty;
   }
+  // Credits are indented like the title and end within its 40 columns.
   for (const int credit : {8, 9, 11, 12, 13}) {
-    EXPECT_NE(panelRow(credit), std::string(71, ' ')) << "row " << credit;
-    EXPECT_EQ(panelRow(credit).substr(0, 10), std::string(10, ' ')) << "indented, row " << credit;
+    const std::string text = panelRow(credit);
+    EXPECT_NE(text, std::string(71, ' ')) << "row " << credit;
+    EXPECT_EQ(text.substr(0, 10), std::string(10, ' ')) << "indented, row " << credit;
+    EXPECT_LT(text.find_last_not_of(' '), 40u)
+        << "ends by column 40, row " << credit << ": " << text;
   }
   EXPECT_EQ(panelRow(17).substr(0, 24), "Press Return...whatever ");
   EXPECT_EQ(console.cursorY, 18) << "Enter leaves the cursor at the start of row 18";

@@ -5,6 +5,9 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/terminal_harness.h"
 #include "e2e/world_pass.h"
@@ -255,6 +258,60 @@ TEST_F(Report, AnEmptyPathWritesTheWorldToTheTerminalAfterTheSession) {
   }
 }
 
+// A whole world file of 22 lines, the last the profile line of `nameAndHex`
+// with no line end after it.
+testing::AssertionResult isWorldFile(std::string_view text, std::string_view nameAndHex) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string_view::npos;
+       start = end + 2) {
+    lines.emplace_back(text.substr(start, end - start));
+  }
+  lines.emplace_back(text.substr(start));
+  const auto failure = [&](std::size_t line) {
+    return testing::AssertionFailure() << "line " << line + 1 << " \"" << lines[line] << "\" in\n"
+                                       << text;
+  };
+  if (lines.size() != 22) {
+    return testing::AssertionFailure() << lines.size() << " lines in\n" << text;
+  }
+  const std::pair<std::size_t, std::string_view> labelled[] = {
+      {0, "StarPort -"},      {1, "World Size -"},       {2, "Atmosphere -"},
+      {3, "Hydrographics -"}, {4, "Population -"},       {5, "Government -"},
+      {6, "Law Level -"},     {7, "Technology Level -"}, {14, "Population Multiplier -"},
+      {15, "Gas Giants -"},   {16, "Planetoid Belts -"}, {17, "Travel Zone -"}};
+  for (const auto& [line, label] : labelled) {
+    if (!lines[line].starts_with(label) || lines[line].size() != label.size() + 1) {
+      return failure(line);
+    }
+  }
+  const std::pair<std::string_view, std::string_view> bases[] = {
+      {"Naval Base present.", "No Naval base."},
+      {"Scout Station present.", "No Scout base present."},
+      {"Non military base present.", "No Non-Military base present."}};
+  for (std::size_t base = 0; base < 3; ++base) {
+    if (lines[8 + base] != bases[base].first && lines[8 + base] != bases[base].second) {
+      return failure(8 + base);
+    }
+  }
+  for (const std::size_t empty : {11, 18, 19}) {
+    if (!lines[empty].empty()) return failure(empty);
+  }
+  if (lines[12] != "Trade Classifications :") return failure(12);
+  const std::string& items = lines[13];  // "Ag," back to back
+  if (items.size() % 3 != 0) return failure(13);
+  for (std::size_t comma = 2; comma < items.size(); comma += 3) {
+    if (items[comma] != ',') return failure(13);
+  }
+  if (lines[20] != kProfileTitle) return failure(20);
+  const std::string& profile = lines[21];
+  if (!profile.starts_with(nameAndHex) || profile.size() < 42 || profile[23] != lines[0].back() ||
+      profile.back() != lines[15].back() || profile.find_first_of("\r\n") != std::string::npos) {
+    return failure(21);
+  }
+  return testing::AssertionSuccess();
+}
+
 TEST(ReportLineMode, AnEmptyPathSendsTheWorldToStandardOutput) {
   WorkDir dir;
   dir.write("corvande.dat", "\r\n");
@@ -266,6 +323,26 @@ TEST(ReportLineMode, AnEmptyPathSendsTheWorldToStandardOutput) {
   EXPECT_NE(run.standardOutput.find("\r\nUNIVERSAL WORLD PROFILE\r\nOkoro             0304 "), std::string::npos)
       << run.standardOutput;
   EXPECT_NE(run.standardError.find("PATH - \n"), std::string::npos) << run.standardError;
+}
+
+TEST(ReportLineMode, WorldsOnStandardOutputAreKeptApartByOneLineEnd) {
+  WorkDir dir;
+  dir.write("corvande.dat", "\r\n");
+  PassAnswers second;
+  second.name = "Abada";
+  second.hex = "1210";
+  const LineModeResult run =
+      runLineMode(dir.path(), passInput() + "y\n" + passInput(second) + "n\n");
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << "\n" << run.standardError;
+
+  // 21 line ends in each world and one between them.
+  const std::string& out = run.standardOutput;
+  ASSERT_EQ(lineCount(out), 44u) << out;
+  std::size_t between = out.find("\r\n");
+  for (int count = 1; count < 22; ++count) between = out.find("\r\n", between + 2);
+  EXPECT_TRUE(isWorldFile(out.substr(0, between), "Okoro             0304 "));
+  EXPECT_TRUE(isWorldFile(out.substr(between + 2), "Abada             1210 "));
 }
 
 }  // namespace

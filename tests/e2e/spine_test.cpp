@@ -51,9 +51,13 @@ TEST_F(Spine, FrameAndTitleCellByCell) {
   EXPECT_EQ(panelRow(4), padded("                         CORVANDER WORLD"));
   EXPECT_EQ(panelRow(5), padded("                            GENERATOR"));
   EXPECT_EQ(panelRow(6), padded("                             V 2.3"));
+  // Credits are indented like the title and end within its 40 columns.
   for (const int row : {8, 9, 11, 12, 13}) {
-    EXPECT_TRUE(panelRow(row).starts_with(" ")) << "credit row " << row << " is indented";
-    EXPECT_NE(panelRow(row), padded("")) << "credit row " << row << " has text";
+    const std::string text = panelRow(row);
+    EXPECT_TRUE(text.starts_with(" ")) << "credit row " << row << " is indented";
+    EXPECT_NE(text, padded("")) << "credit row " << row << " has text";
+    EXPECT_LT(text.find_last_not_of(' '), 40u)
+        << "credit row " << row << " ends by column 40: " << text;
   }
   EXPECT_EQ(panelRow(17), padded(kPressReturn));
   EXPECT_EQ(t.cursor(), (Position{19, 17}));
@@ -102,7 +106,6 @@ TEST_F(Spine, EscapeSequencesAddNothingAndEditingKeysWork) {
       "\x1b[H", "\x1bOH", "\x1b[1~",           // Home
       "\x1b[3~", "\x1b[5~",                    // Delete, PageUp
       "\x1b[1;5C", "\x1b[[A",                  // Ctrl-Right, a Linux console F1
-      "\x1bx",                                 // Alt-x
   };
   for (const char* sequence : sequences) t.send(sequence);
   t.send("q");

@@ -36,18 +36,6 @@ struct ShellReport {
   int value;
 };
 
-std::string makeTempDir(const char* prefix) {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/" + prefix + "XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) {
-    ADD_FAILURE() << "mkdtemp " << pattern << ": " << std::strerror(errno);
-    return {};
-  }
-  return buffer.data();
-}
-
 std::string readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
@@ -74,13 +62,15 @@ struct ChildEnvironment {
 };
 
 // Only async-signal-safe calls from here on: this runs between fork and exec.
-[[noreturn]] void execProgram(char* const* environment) {
+[[noreturn]] void execProgram(char* const* environment, const std::vector<int>& ignoredSignals) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   for (const int signalNumber : {SIGPIPE, SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGTERM, SIGHUP}) {
     sigaction(signalNumber, &action, nullptr);
   }
+  action.sa_handler = SIG_IGN;
+  for (const int signalNumber : ignoredSignals) sigaction(signalNumber, &action, nullptr);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -97,7 +87,8 @@ void writeReport(int fd, int kind, int value) {
 // The session leader of the terminal: starts the program in a process group
 // of its own in the foreground, takes the terminal back when it stops, gives
 // it back on command, and reports what happens.
-[[noreturn]] void runShell(int reports, int commands, char* const* environment) {
+[[noreturn]] void runShell(int reports, int commands, char* const* environment,
+                           const std::vector<int>& ignoredSignals) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -109,7 +100,7 @@ void writeReport(int fd, int kind, int value) {
     tcsetpgrp(STDIN_FILENO, getpid());
     close(reports);
     close(commands);
-    execProgram(environment);
+    execProgram(environment, ignoredSignals);
   }
   setpgid(program, program);
   tcsetpgrp(STDIN_FILENO, program);
@@ -166,13 +157,6 @@ bool exitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(
 
 // ---- WorkDir
 
-WorkDir::WorkDir() : path_(makeTempDir("corvander-e2e-")) {}
-
-WorkDir::~WorkDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 std::string WorkDir::file(std::string_view name) const { return path_ + "/" + std::string(name); }
 
 void WorkDir::write(std::string_view name, std::string_view content) const {
@@ -220,7 +204,7 @@ TerminalSession::TerminalSession(const SessionOptions& options)
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
-  captureDir_ = makeTempDir("corvander-e2e-out-");
+  captureDir_ = makeTempFolder("corvander-e2e-out-").string();
   const std::string outPath = captureDir_ + "/stdout";
   const std::string errPath = captureDir_ + "/stderr";
   const int outFd = options.captureStdout ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
@@ -245,7 +229,8 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     return;
   }
 
-  ChildEnvironment environment("xterm-256color");
+  ChildEnvironment environment(options.terminalType.c_str());
+  const std::vector<int> ignoredSignals = options.ignoredSignals;
   const std::string workDir = options.workDir;
   child_ = fork();
   if (child_ < 0) {
@@ -258,8 +243,10 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     if (chdir(workDir.c_str()) != 0) _exit(123);
     if (outFd >= 0) dup2(outFd, STDOUT_FILENO);
     if (errFd >= 0) dup2(errFd, STDERR_FILENO);
-    if (options.underShell) runShell(reportPipe[1], commandPipe[0], environment.pointers.data());
-    execProgram(environment.pointers.data());
+    if (options.underShell) {
+      runShell(reportPipe[1], commandPipe[0], environment.pointers.data(), ignoredSignals);
+    }
+    execProgram(environment.pointers.data(), ignoredSignals);
   }
   close(slave);
   if (outFd >= 0) close(outFd);
@@ -293,8 +280,7 @@ TerminalSession::~TerminalSession() {
   if (shellReports_ >= 0) close(shellReports_);
   if (shellCommands_ >= 0) close(shellCommands_);
   if (vt_ != nullptr) vterm_free(vt_);
-  std::error_code ignored;
-  if (!captureDir_.empty()) std::filesystem::remove_all(captureDir_, ignored);
+  removeTempFolder(captureDir_);
 }
 
 void TerminalSession::send(std::string_view bytes) {
@@ -391,6 +377,7 @@ ScreenCell TerminalSession::cell(int column, int row) const {
   if (VTERM_COLOR_IS_RGB(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg)) result.terminalForeground = 1000;
   if (VTERM_COLOR_IS_RGB(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg)) result.terminalBackground = 1000;
   // Reverse video swaps what is seen.
+  result.reverse = raw.attrs.reverse != 0;
   if (raw.attrs.reverse) std::swap(result.terminalForeground, result.terminalBackground);
   return result;
 }
@@ -427,6 +414,10 @@ void TerminalSession::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(vt_, rows, columns);
+  setKernelWindowSize(rows, columns);
+}
+
+void TerminalSession::setKernelWindowSize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
@@ -553,6 +544,7 @@ LineModeResult runLineMode(const std::string& workDir, std::string_view input) {
     return result;
   }
   ChildEnvironment environment(nullptr);
+  const std::vector<int> noIgnoredSignals;
   const pid_t child = fork();
   if (child < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
@@ -564,7 +556,7 @@ LineModeResult runLineMode(const std::string& workDir, std::string_view input) {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
-    execProgram(environment.pointers.data());
+    execProgram(environment.pointers.data(), noIgnoredSignals);
   }
   close(in[0]);
   close(out[1]);

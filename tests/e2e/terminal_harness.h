@@ -10,14 +10,15 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/colours.h"  // colours as the console names them
+#include "temp_folder.h"
 
 struct VTerm;
 struct VTermScreen;
 
 namespace e2e {
-
-// Colours as the console names them.
-enum ConsoleColour : int { kBlack = 0, kBlue = 1, kRed = 4, kLightGrey = 7, kWhite = 15 };
 
 // The terminal's palette index of a console colour, and back (the mapping is
 // its own inverse: blue and red trade places, as do cyan and brown).
@@ -39,8 +40,7 @@ inline constexpr std::string_view kCtrlZ = "\x1a";
 // A fresh directory of its own, removed with its contents at the end.
 class WorkDir {
  public:
-  WorkDir();
-  ~WorkDir();
+  WorkDir() = default;
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
 
@@ -53,13 +53,15 @@ class WorkDir {
   void writeConfig(std::string_view worldPath) const { write("corvande.dat", std::string(worldPath) + "\r\n"); }
 
  private:
-  std::string path_;
+  TempFolder folder_{"corvander-e2e-"};
+  std::string path_ = folder_.path().string();
 };
 
 struct ScreenCell {
   char32_t character = ' ';
   int terminalForeground = -1;  // palette index, -1 for the terminal's default
   int terminalBackground = -1;
+  bool reverse = false;  // reverse video (the colours above are already swapped)
   int foreground() const { return terminalForeground < 0 ? -1 : consoleColour(terminalForeground); }
   int background() const { return terminalBackground < 0 ? -1 : consoleColour(terminalBackground); }
 };
@@ -83,6 +85,9 @@ struct SessionOptions {
   bool underShell = false;
   int rows = 25;
   int columns = 80;
+  std::string terminalType = "xterm-256color";  // TERM
+  // Ignored when the program starts, as under nohup or for a background job.
+  std::vector<int> ignoredSignals;
 };
 
 class TerminalSession {
@@ -115,6 +120,9 @@ class TerminalSession {
 
   // New window size for the pseudo-terminal (the kernel sends SIGWINCH).
   void resize(int rows, int columns);
+  // Only the kernel's window size, without reading what the terminal holds
+  // first: as seen by a program whose terminal has stopped reading.
+  void setKernelWindowSize(int rows, int columns);
   // Bytes written to the terminal by another program, as if on the slave side.
   void writeToTerminal(std::string_view bytes);
 

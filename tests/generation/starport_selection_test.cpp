@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "console/keyboard.h"
+#include "console/colours.h"
+#include "console/key_script.h"
+#include "console/line_mode.h"
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 #include "control/frame_expectation.h"
@@ -13,8 +15,6 @@
 #include "generation/world_test_support.h"
 
 namespace {
-
-constexpr int kBlack = 0, kRed = 4, kLightGrey = 7;
 
 const std::string kNaturePrompt =
     "Input nature :1-Backwater \n"
@@ -44,20 +44,19 @@ class StarportTest : public GenerationTest {
     GenerationTest::SetUp();
     resetConsole();
     drawScreenFrame();
-    console.keepTranscript = true;
-    console.transcript.clear();
+    startLineMode();
+    transcript().clear();
     scriptDraws({});
   }
   void TearDown() override {
     stopScriptedKeys();
-    console.keepTranscript = false;
-    console.transcript.clear();
+    stopLineMode();
     GenerationTest::TearDown();
   }
   static void run(const std::string& keys) {
     stopScriptedKeys();
     scriptKeys(keys);
-    console.transcript.clear();
+    transcript().clear();
     chooseStarport();
   }
 };
@@ -88,7 +87,7 @@ TEST_F(StarportTest, NatureAnswers) {
     std::string expected = kNaturePrompt + c.answer + "\n";
     if (c.refused) expected += kNatureMessage + kNaturePrompt;
     if (*c.thenTyped) expected += std::string(c.thenTyped) + "\n";
-    EXPECT_EQ(console.transcript, expected + "\n\n" + kQuestion + "n\n");
+    EXPECT_EQ(transcript(), expected + "\n\n" + kQuestion + "n\n");
     // The valid answer cleared the panel: the question stands on row 3.
     EXPECT_EQ(panelRow(1), padded(""));
     EXPECT_EQ(panelRow(2), padded(""));
@@ -105,7 +104,7 @@ TEST_F(StarportTest, QuestionRepeatsBelowTheAnswerUntilYesOrNo) {
   const char* answers[] = {"yes", "no", " y", "", "y "};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(panelRow(3 + 3 * i), padded(kQuestion + answers[i]));
   EXPECT_EQ(panelRow(18), padded(kQuestion + "N"));
-  EXPECT_EQ(console.transcript.find(kNatureMessage), std::string::npos);
+  EXPECT_EQ(transcript().find(kNatureMessage), std::string::npos);
   EXPECT_EQ(randomScript.bounds, dieBounds(2));
   expectScriptUsedUp();
 }
@@ -173,12 +172,12 @@ TEST_F(StarportTest, PickerAnswers) {
     world.starport = '?';
     stopScriptedKeys();
     scriptKeys(c.refused ? std::string(c.answer) + "\rc\r" : std::string(c.answer) + "\r");
-    console.transcript.clear();
+    transcript().clear();
     pickStarportByHand();
     EXPECT_EQ(world.starport, c.starport);
     std::string expected = pickerRound(false, c.answer);
     if (c.refused) expected += pickerRound(true, "c");
-    EXPECT_EQ(console.transcript, expected);
+    EXPECT_EQ(transcript(), expected);
   }
   EXPECT_TRUE(randomScript.bounds.empty());
 }

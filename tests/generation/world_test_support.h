@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/random_script.h"
 #include "console/random_source.h"
 #include "generation/world_record.h"
 

@@ -129,8 +129,7 @@ TEST_F(OutputPathTest, OnlyTheWholeAnswersNAndLowerNEndWithoutTouchingTheFile) {
     EXPECT_TRUE(fileExists("world.txt"));
     closeWorldFile();
     ASSERT_EQ(unlink("world.txt"), 0);
-    Key key;
-    EXPECT_EQ(readKey(key), kEndOfConsoleInput) << "every scripted key taken, no more";
+    EXPECT_EQ(scriptedKeysLeft(), 0u) << "every scripted key taken, no more";
     stopScriptedKeys();
   }
 }

@@ -4,22 +4,23 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "console/keyboard.h"
+#include "console/key_script.h"
 #include "console/text_console.h"
 #include "console/text_file.h"
 #include "control/screen_frame.h"
 #include "generation/world_record.h"
 #include "report/output_path.h"
+#include "report/world_file.h"
+#include "temp_folder.h"
 
 // A file of the working directory, written and read byte for byte.
 inline void putFile(const std::string& name, const std::string& bytes) {
@@ -141,26 +142,27 @@ inline std::string okoroWorldFile() {
 class ReportDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char previous[PATH_MAX];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    previousDirectory = previous;
-    char pattern[] = "/tmp/corvander-report-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
-    ASSERT_EQ(chdir(directory.c_str()), 0);
+    ASSERT_FALSE(directory.path().empty());
+    std::error_code error;
+    previousDirectory = std::filesystem::current_path(error);
+    ASSERT_FALSE(error) << error.message();
+    std::filesystem::current_path(directory.path(), error);
+    ASSERT_FALSE(error) << error.message();
     resetConsole();
     drawScreenFrame();
     stopScriptedKeys();
+    standardOutputHoldsWorld = false;  // as at the start of a run
   }
 
   void TearDown() override {
     stopScriptedKeys();
     if (worldFile.mode != FileMode::Closed) (void)closeFile(worldFile);
     if (configFile.mode != FileMode::Closed) (void)closeFile(configFile);
-    EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
-    std::system(("rm -rf '" + directory + "'").c_str());
+    std::error_code error;
+    std::filesystem::current_path(previousDirectory, error);
+    EXPECT_FALSE(error) << error.message();
   }
 
-  std::string previousDirectory;
-  std::string directory;
+  TempFolder directory{"corvander-report-"};  // removed after TearDown has left it
+  std::filesystem::path previousDirectory;
 };

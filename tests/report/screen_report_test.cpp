@@ -20,8 +20,7 @@ class ScreenReportTest : public ::testing::Test {
   void TearDown() override { stopScriptedKeys(); }
 
   static void expectAllKeysTaken() {
-    Key key;
-    EXPECT_EQ(readKey(key), kEndOfConsoleInput) << "keys left over";
+    EXPECT_EQ(scriptedKeysLeft(), 0u) << "keys left over";
   }
 };
 

@@ -26,6 +26,32 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// Standard output goes to the file `name` of the working directory while the
+// object lives.
+class StandardOutputToFile {
+ public:
+  explicit StandardOutputToFile(const char* name) : saved_(dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int capture = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    redirected_ = saved_ >= 0 && capture >= 0 && dup2(capture, STDOUT_FILENO) == STDOUT_FILENO;
+    if (capture >= 0) close(capture);
+  }
+  ~StandardOutputToFile() {
+    std::fflush(stdout);
+    if (saved_ < 0) return;
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+  StandardOutputToFile(const StandardOutputToFile&) = delete;
+  StandardOutputToFile& operator=(const StandardOutputToFile&) = delete;
+
+  bool redirected() const { return redirected_; }
+
+ private:
+  int saved_;
+  bool redirected_ = false;
+};
+
 // One world through the path dialogue with the stored path kept, then the world file.
 void writeOneWorld() {
   scriptKeys("n\r");
@@ -149,20 +175,42 @@ TEST_F(WorldFileTest, SecondWorldAtTheSamePathLeavesOnlyTheSecond) {
 TEST_F(WorldFileTest, EmptyPathSendsTheSameLinesToStandardOutput) {
   putFile("corvande.dat", "\r\n");
   fillOkoro();
-  // Standard output goes to a file of the working directory for the while.
-  std::fflush(stdout);
-  const int savedOutput = dup(STDOUT_FILENO);
-  ASSERT_GE(savedOutput, 0);
-  const int capture = open("captured", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(capture, 0);
-  ASSERT_EQ(dup2(capture, STDOUT_FILENO), STDOUT_FILENO);
-  close(capture);
-  writeOneWorld();
-  std::fflush(stdout);
-  ASSERT_EQ(dup2(savedOutput, STDOUT_FILENO), STDOUT_FILENO);
-  close(savedOutput);
+  {
+    const StandardOutputToFile capture("captured");
+    ASSERT_TRUE(capture.redirected());
+    writeOneWorld();
+  }
   EXPECT_EQ(fileContents("captured"), okoroWorldFile());
   EXPECT_EQ(directoryNames(), (std::set<std::string>{"captured", "corvande.dat"}));
+}
+
+TEST_F(WorldFileTest, WorldsOnStandardOutputAreKeptApartByOneLineEnd) {
+  // Okoro under another name: a world file that differs in its last line only.
+  const std::string okoro = okoroWorldFile();
+  const std::string abada =
+      okoro.substr(0, okoro.size() - 48) + "Abada" + okoroProfileLine().substr(5);
+
+  putFile("corvande.dat", "world.txt\r\n");
+  fillOkoro();
+  writeOneWorld();
+  EXPECT_EQ(fileContents("world.txt"), okoro)
+      << "a file first: nothing went to standard output yet";
+
+  putFile("corvande.dat", "\r\n");
+  {
+    const StandardOutputToFile capture("captured");
+    ASSERT_TRUE(capture.redirected());
+    fillOkoro();
+    writeOneWorld();
+    setName("Abada");
+    writeOneWorld();
+  }
+  EXPECT_EQ(fileContents("captured"), okoro + "\r\n" + abada);
+
+  // A file on disk after worlds on standard output stays byte for byte the same.
+  putFile("corvande.dat", "world.txt\r\n");
+  writeOneWorld();
+  EXPECT_EQ(fileContents("world.txt"), abada);
 }
 
 TEST_F(WorldFileDeathTest, FullDiskStopsWithError101WhenTheWorldFileIsClosed) {

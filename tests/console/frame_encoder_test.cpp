@@ -1,0 +1,356 @@
+#include "console/frame_encoder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+// The terminfo headers define many short macro names, so they come last.
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+constexpr std::uint8_t kBlack = 0, kBlue = 1, kRed = 4, kLightGrey = 7, kWhite = 15;
+constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The capabilities of a terminal type, loaded as the program loads its own.
+TerminalCapabilities capabilitiesOf(const char* name) {
+  const int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  int status = 0;
+  const bool loaded = setupterm(name, fd, &status) == OK;
+  close(fd);
+  EXPECT_TRUE(loaded) << "no terminfo entry for " << name;
+  if (!loaded) return {};
+  TerminalCapabilities caps = readTerminalCapabilities();
+  del_curterm(cur_term);
+  return caps;
+}
+
+// ---- Screens as the program draws them (rows and columns 0-based)
+
+void put(ScreenCells& cells, int row, int column, std::string_view text,
+         std::uint8_t textColour = kBlack, std::uint8_t background = kLightGrey) {
+  for (const char character : text) cells[row][column++] = {character, textColour, background};
+}
+
+// Blue desktop, black shadow, empty light-grey panel.
+ScreenCells frame() {
+  ScreenCells cells;
+  for (auto& row : cells) row.fill({' ', kLightGrey, kBlue});
+  for (int row = 1; row <= 19; ++row) cells[row][74] = {' ', kBlack, kBlack};
+  for (int column = 4; column <= 74; ++column) cells[19][column] = {' ', kBlack, kBlack};
+  for (int row = 0; row <= 18; ++row) put(cells, row, 3, std::string(71, ' '));
+  return cells;
+}
+
+ScreenCells title() {
+  ScreenCells cells = frame();
+  const struct {
+    int row;
+    std::string_view text;
+  } texts[] = {
+      {3, "                         CORVANDER WORLD"},
+      {4, "                            GENERATOR"},
+      {5, "                             V 2.3"},
+      {7, "                  Worlds for the game master's table,"},
+      {8, "                  rolled on the classic rule tables."},
+      {10, "                  Written by the corvander team."},
+      {11, "                  Free to use at any table;"},
+      {12, "                  no warranty of any kind."},
+      {16, "Press Return..."},
+  };
+  for (const auto& text : texts) put(cells, text.row, 3, text.text);
+  return cells;
+}
+
+// The title's prompt with one character typed after it.
+ScreenCells typed() {
+  ScreenCells cells = title();
+  put(cells, 16, 18, "x");
+  return cells;
+}
+
+// Text over the whole panel, a white heading, a byte that is not printable,
+// and red letter boxes one column wide and two rows high.
+ScreenCells picker() {
+  ScreenCells cells = frame();
+  put(cells, 0, 3, "PORT", kWhite);
+  put(cells, 0, 7, " TYPES :-");
+  put(cells, 1, 3, " A.-Largest ,usually includes StarShip building yards.");
+  put(cells, 2, 3, "    All repairs possible + Engine Overhaul.");
+  put(cells, 4, 3, " B. 2nd largest ,SpaceShip building yards + StarShip repair dock.");
+  put(cells, 7, 3, " C. Medium sized.Maybe SpaceShip construction.Minor-Major StS repairs.");
+  put(cells, 9, 3, " D. Small. Minor repairs.Possibly refueling.");
+  put(cells, 11, 3, " E. Tiny.Usually just a landing strip.Maybe refuelling.");
+  put(cells, 13, 3, " X. None.Crash landings !!!.  \x01\xe9");
+  put(cells, 16, 3, "Choose type..: [ DEFAULT = A ] Current choice :");
+  for (int box = 1; box <= 7; ++box) {
+    const int column = box <= 6 ? 9 + 2 * box : 39;
+    put(cells, 17, column, std::string_view("ABCDEXA").substr(box - 1, 1), kBlack, kRed);
+    put(cells, 18, column, " ", kBlack, kRed);
+  }
+  return cells;
+}
+
+enum class Screen { Unknown, Frame, Title, Typed, Picker };
+
+ScreenCells cellsOf(Screen screen) {
+  switch (screen) {
+    case Screen::Frame: return frame();
+    case Screen::Title: return title();
+    case Screen::Typed: return typed();
+    case Screen::Picker: return picker();
+    case Screen::Unknown: break;
+  }
+  return {};
+}
+
+struct CursorCell {
+  int row;
+  int column;
+};
+
+CursorCell cursorOf(Screen screen) {
+  switch (screen) {
+    case Screen::Title: return {16, 18};
+    case Screen::Typed: return {16, 19};
+    case Screen::Picker: return {18, 39};
+    default: return {0, 3};
+  }
+}
+
+// ---- libvterm as the terminal
+
+using VTermPointer = std::unique_ptr<VTerm, decltype(&vterm_free)>;
+
+VTermPointer newTerminal(bool utf8) {
+  VTermPointer vt(vterm_new(kScreenRows, kScreenColumns), vterm_free);
+  vterm_set_utf8(vt.get(), utf8 ? 1 : 0);
+  vterm_screen_reset(vterm_obtain_screen(vt.get()), 1);
+  return vt;
+}
+
+void feed(VTerm* vt, const std::string& bytes) {
+  vterm_input_write(vt, bytes.data(), bytes.size());
+}
+
+bool isPalette(const VTermColor& colour, int index) {
+  return VTERM_COLOR_IS_INDEXED(&colour) && !VTERM_COLOR_IS_DEFAULT_FG(&colour) &&
+         !VTERM_COLOR_IS_DEFAULT_BG(&colour) && colour.indexed.idx == index;
+}
+
+// What is wrong with one cell as libvterm shows it, or "".
+std::string cellFault(const VTermScreenCell& cell, const ConsoleCell& want,
+                      const TerminalCapabilities& caps) {
+  const auto byte = static_cast<unsigned char>(want.character);
+  const char glyph = byte >= 32 && byte <= 126 ? want.character : '?';
+  const char shown = cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+  std::ostringstream fault;
+  if (shown != glyph) fault << "shows '" << shown << "' for '" << glyph << "' ";
+  if (caps.colours < 8) {
+    if ((cell.attrs.reverse != 0) != (want.backgroundColour == kLightGrey)) {
+      fault << "reverse " << cell.attrs.reverse;
+    }
+    return fault.str();
+  }
+  if (!isPalette(cell.bg, kTerminalColour[want.backgroundColour])) fault << "background ";
+  if (cell.attrs.reverse != 0) fault << "reverse ";
+  const bool bright = want.textColour > 7;
+  if (glyph != ' ') {
+    const int index = kTerminalColour[want.textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
+    if (!isPalette(cell.fg, index)) fault << "text colour ";
+    if ((cell.attrs.bold != 0) != (bright && caps.colours < 16)) fault << "bold ";
+  } else if (want.backgroundColour == kLightGrey && !isPalette(cell.fg, kTerminalColour[kBlack])) {
+    fault << "blank not black on light grey";
+  }
+  return fault.str();
+}
+
+// Checks every cell and the cursor; a bottom-right cell that the terminal can
+// neither write nor erase must stay as libvterm started it.
+void expectShows(VTerm* vt, const ScreenCells& wanted, CursorCell cursor,
+                 const TerminalCapabilities& caps) {
+  const bool lastCellLeft =
+      caps.autoMargins && !caps.newlineGlitch && !(caps.backColourErase || caps.colours < 8);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  int faults = 0;
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      std::string fault;
+      if (lastCellLeft && row == kScreenRows - 1 && column == kScreenColumns - 1) {
+        if (cell.chars[0] != 0 || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) fault = "written";
+      } else {
+        fault = cellFault(cell, wanted[row][column], caps);
+      }
+      if (!fault.empty() && ++faults <= 5) {
+        ADD_FAILURE() << "row " << row << " column " << column << ": " << fault;
+      }
+    }
+  }
+  EXPECT_EQ(faults, 0) << "cells shown wrong";
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt), &position);
+  EXPECT_EQ(position.row, cursor.row);
+  EXPECT_EQ(position.col, cursor.column);
+}
+
+// libvterm erases in the pen's colours, as with bce. Without bce a terminal
+// erases in its default colours, so there an erase (ech, el, clear) must come
+// only while the attributes are reset. Gives the offset of one that is not.
+std::size_t eraseOutsideDefaultPen(std::string_view bytes) {
+  bool defaultPen = false;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t final = bytes.find_first_not_of("0123456789;", at + 2);
+    if (final == std::string_view::npos) break;
+    const std::string_view params = bytes.substr(at + 2, final - at - 2);
+    if (bytes[final] == 'm') {
+      defaultPen = params.find_first_not_of("0;") == std::string_view::npos || params == "0;10";
+    } else if (std::string_view("XKJ").find(bytes[final]) != std::string_view::npos &&
+               !defaultPen) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// ---- The table
+
+struct FrameCase {
+  const char* terminal;
+  Screen shown;
+  Screen wanted;
+  std::size_t budget;  // 0: none
+  const char* name;
+};
+
+const FrameCase kFrameCases[] = {
+    {"xterm-256color", Screen::Unknown, Screen::Title, 700, "Xterm256TitleFromUnknown"},
+    {"xterm-256color", Screen::Unknown, Screen::Frame, 0, "Xterm256FrameFromUnknown"},
+    {"xterm-256color", Screen::Frame, Screen::Title, 0, "Xterm256TitleOnFrame"},
+    {"xterm-256color", Screen::Title, Screen::Picker, 0, "Xterm256PickerOnTitle"},
+    {"xterm-256color", Screen::Picker, Screen::Title, 0, "Xterm256TitleOnPicker"},
+    {"xterm-256color", Screen::Title, Screen::Typed, 1, "Xterm256TypedCharacter"},
+    {"linux", Screen::Unknown, Screen::Title, 0, "LinuxTitleFromUnknown"},
+    {"linux", Screen::Unknown, Screen::Frame, 0, "LinuxFrameFromUnknown"},
+    {"linux", Screen::Title, Screen::Picker, 0, "LinuxPickerOnTitle"},
+    {"linux", Screen::Title, Screen::Typed, 1, "LinuxTypedCharacter"},
+    {"vt100", Screen::Unknown, Screen::Title, 0, "Vt100TitleFromUnknown"},
+    {"vt100", Screen::Unknown, Screen::Frame, 0, "Vt100FrameFromUnknown"},
+    {"vt100", Screen::Title, Screen::Picker, 0, "Vt100PickerOnTitle"},
+    {"vt100", Screen::Title, Screen::Typed, 1, "Vt100TypedCharacter"},
+    {"vt220", Screen::Unknown, Screen::Picker, 0, "Vt220PickerFromUnknown"},
+    {"vt220", Screen::Picker, Screen::Title, 0, "Vt220TitleOnPicker"},
+    {"screen", Screen::Unknown, Screen::Title, 0, "ScreenTitleFromUnknown"},
+    {"screen", Screen::Title, Screen::Picker, 0, "ScreenPickerOnTitle"},
+    {"ansi", Screen::Unknown, Screen::Picker, 0, "AnsiPickerFromUnknown"},
+    {"ansi", Screen::Picker, Screen::Title, 0, "AnsiTitleOnPicker"},
+};
+
+class FrameEncoderTable : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameEncoderTable, TerminalShowsTheWantedFrame) {
+  const FrameCase& test = GetParam();
+  const TerminalCapabilities caps = capabilitiesOf(test.terminal);
+  ASSERT_FALSE(caps.cursorAddress.empty());
+  VTermPointer vt = newTerminal(std::string_view(test.terminal) == "xterm-256color");
+  TerminalPicture picture = unknownPicture();
+  if (test.shown != Screen::Unknown) {
+    const CursorCell cursor = cursorOf(test.shown);
+    feed(vt.get(), encodeFrame(picture, cellsOf(test.shown), cursor.row, cursor.column, caps));
+  }
+  const ScreenCells wanted = cellsOf(test.wanted);
+  const CursorCell cursor = cursorOf(test.wanted);
+  const std::string bytes = encodeFrame(picture, wanted, cursor.row, cursor.column, caps);
+  std::printf("[  bytes   ] %s: %zu\n", test.name, bytes.size());
+  feed(vt.get(), bytes);
+  expectShows(vt.get(), wanted, cursor, caps);
+  if (test.budget > 0) {
+    EXPECT_LE(bytes.size(), test.budget);
+  }
+  EXPECT_EQ(bytes.find('\n'), std::string::npos) << "a line feed may reach the terminal as CR LF";
+  if (!caps.backColourErase) {
+    EXPECT_EQ(eraseOutsideDefaultPen(bytes), std::string::npos) << "erases in the wrong colours";
+  }
+  EXPECT_EQ(encodeFrame(picture, wanted, cursor.row, cursor.column, caps), "")
+      << "the picture is not what the terminal shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameEncoderTable, ::testing::ValuesIn(kFrameCases),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+TEST(FrameEncoder, ReadsCapabilitiesWithoutPadding) {
+  const TerminalCapabilities vt100 = capabilitiesOf("vt100");
+  EXPECT_EQ(vt100.cursorAddress, "\x1b[%i%p1%d;%p2%dH");
+  EXPECT_EQ(vt100.clearScreen, "\x1b[H\x1b[J");
+  EXPECT_EQ(vt100.eraseChars, "");
+  EXPECT_EQ(vt100.colours, 0);
+  EXPECT_TRUE(vt100.autoMargins && vt100.newlineGlitch && !vt100.backColourErase);
+  const TerminalCapabilities xterm = capabilitiesOf("xterm-256color");
+  EXPECT_EQ(xterm.colours, 256);
+  EXPECT_TRUE(xterm.backColourErase);
+  EXPECT_EQ(xterm.cursorDown, "\n");
+  const TerminalCapabilities ansi = capabilitiesOf("ansi");
+  EXPECT_TRUE(ansi.autoMargins && !ansi.newlineGlitch);
+}
+
+TEST(FrameEncoder, OneSequenceSetsBothColours) {
+  const TerminalCapabilities caps = capabilitiesOf("xterm-256color");
+  TerminalPicture picture = unknownPicture();
+  VTermPointer vt = newTerminal(true);
+  feed(vt.get(), encodeFrame(picture, frame(), 0, 3, caps));
+  ScreenCells wanted = frame();
+  put(wanted, 22, 40, "Z", kWhite, kRed);
+  const std::string bytes = encodeFrame(picture, wanted, 0, 3, caps);
+  EXPECT_NE(bytes.find("\x1b[97;41m"), std::string::npos) << bytes;
+  feed(vt.get(), bytes);
+  expectShows(vt.get(), wanted, {0, 3}, caps);
+}
+
+// The Linux console draws its cursor in the text colour of the cell under it.
+TEST(FrameEncoder, CellUnderTheCursorKeepsItsTextColour) {
+  const TerminalCapabilities caps = capabilitiesOf("linux");
+  TerminalPicture picture = unknownPicture();
+  VTermPointer vt = newTerminal(true);
+  ScreenCells lightGreyBlank = frame();
+  lightGreyBlank[5][10].textColour = kLightGrey;
+  feed(vt.get(), encodeFrame(picture, lightGreyBlank, 5, 10, caps));
+
+  // Elsewhere its text colour does not count: only the cursor moves.
+  feed(vt.get(), encodeFrame(picture, frame(), 0, 3, caps));
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(vterm_obtain_screen(vt.get()), VTermPos{5, 10}, &cell);
+  EXPECT_TRUE(isPalette(cell.fg, kTerminalColour[kLightGrey]));
+  feed(vt.get(), encodeFrame(picture, frame(), 5, 10, caps));
+  expectShows(vt.get(), frame(), {5, 10}, caps);
+}
+
+// With am and no xenl the cursor has already wrapped after the last column:
+// only an absolute motion may follow.
+TEST(FrameEncoder, AbsoluteMotionAfterTheLastColumn) {
+  const TerminalCapabilities caps = capabilitiesOf("ansi");
+  TerminalPicture picture = unknownPicture();
+  encodeFrame(picture, frame(), 0, 3, caps);
+  ScreenCells wanted = frame();
+  put(wanted, 3, 79, "Z", kLightGrey, kBlue);
+  put(wanted, 4, 0, "Y", kLightGrey, kBlue);
+  const std::string bytes = encodeFrame(picture, wanted, 0, 3, caps);
+  const std::size_t written = bytes.find('Z');
+  ASSERT_NE(written, std::string::npos);
+  const std::size_t after = written + 1;
+  const std::size_t final = bytes.find_first_not_of("0123456789;", after + 2);
+  EXPECT_TRUE(bytes.compare(after, 2, "\x1b[") == 0 && final != std::string::npos &&
+              bytes[final] == 'H')
+      << bytes.substr(after);
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The command line, end to end: --help and --version print and end at once,
+// any other argument is refused, and none of them touches the terminal or a
+// file. The program runs with a pseudo-terminal as its controlling terminal
+// and standard input, so that a program that went on to start would show it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/terminal_harness.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kRefusedStatus = 200;
+constexpr int kWriteNotCompletedStatus = 101;
+const std::string kVersionLine = std::string("corvander ") + CORVANDER_VERSION + "\n";
+
+struct Outcome {
+  int status = -1;  // wait status
+  std::string standardOutput;
+  std::string standardError;
+  std::string terminalBytes;  // what reached the pseudo-terminal
+  bool modesKept = false;     // the terminal's modes are as before
+  bool timedOut = false;
+};
+
+// Runs the program in workDir with the arguments after argv[0]. Standard
+// output and error go to pipes, or standard output to standardOutputPath.
+Outcome runProgram(const std::string& workDir, const std::vector<std::string>& arguments,
+                   const char* standardOutputPath = nullptr) {
+  Outcome outcome;
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int out[2];
+  int err[2];
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0 || pipe2(out, O_CLOEXEC) != 0 ||
+      pipe2(err, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "openpty or pipe: " << std::strerror(errno);
+    return outcome;
+  }
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  termios modesBefore{};
+  tcgetattr(slave, &modesBefore);
+
+  // Everything the child needs is made before fork.
+  std::vector<std::string> argumentTexts{"corvander"};
+  argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argumentPointers;
+  argumentPointers.reserve(argumentTexts.size() + 1);
+  for (std::string& text : argumentTexts) argumentPointers.push_back(text.data());
+  argumentPointers.push_back(nullptr);
+  std::vector<std::string> environmentTexts{"TERM=xterm-256color"};
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!std::string_view(*entry).starts_with("TERM=")) environmentTexts.emplace_back(*entry);
+  }
+  std::vector<char*> environmentPointers;
+  environmentPointers.reserve(environmentTexts.size() + 1);
+  for (std::string& text : environmentTexts) environmentPointers.push_back(text.data());
+  environmentPointers.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return outcome;
+  }
+  if (child == 0) {
+    setsid();
+    if (ioctl(slave, TIOCSCTTY, 0) != 0 || chdir(workDir.c_str()) != 0) _exit(123);
+    const int output =
+        standardOutputPath != nullptr ? open(standardOutputPath, O_WRONLY | O_CLOEXEC) : out[1];
+    if (output < 0 || dup2(slave, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+        dup2(err[1], STDERR_FILENO) < 0) {
+      _exit(124);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    execve(CORVANDER_BINARY, argumentPointers.data(), environmentPointers.data());
+    _exit(127);
+  }
+  close(slave);
+  close(out[1]);
+  close(err[1]);
+
+  // Until both pipes and the terminal have closed, which they do when the
+  // program ends; one that waits for input instead runs into the deadline.
+  int watchedFds[3] = {out[0], err[0], master};
+  std::string* sinks[3] = {&outcome.standardOutput, &outcome.standardError, &outcome.terminalBytes};
+  const auto deadline = std::chrono::steady_clock::now() + kWaitTimeout;
+  while (watchedFds[0] >= 0 || watchedFds[1] >= 0 || watchedFds[2] >= 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      outcome.timedOut = true;
+      kill(child, SIGKILL);
+      break;
+    }
+    pollfd watched[3];
+    for (int i = 0; i < 3; ++i) watched[i] = {watchedFds[i], POLLIN, 0};
+    if (poll(watched, 3, 100) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 3; ++i) {
+      if (watchedFds[i] < 0 || watched[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(watchedFds[i], buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        // The terminal's last byte is read before its EIO.
+        if (i != 2) close(watchedFds[i]);
+        watchedFds[i] = -1;
+      }
+    }
+  }
+  for (const int fd : {watchedFds[0], watchedFds[1]}) {
+    if (fd >= 0) close(fd);
+  }
+  waitpid(child, &outcome.status, 0);
+  termios modesAfter{};
+  outcome.modesKept =
+      tcgetattr(master, &modesAfter) == 0 && modesAfter.c_lflag == modesBefore.c_lflag &&
+      modesAfter.c_iflag == modesBefore.c_iflag && modesAfter.c_oflag == modesBefore.c_oflag;
+  close(master);
+  return outcome;
+}
+
+std::string describeArguments(const std::vector<std::string>& arguments) {
+  std::ostringstream text;
+  for (const std::string& argument : arguments) text << " '" << argument << "'";
+  return text.str();
+}
+
+std::vector<std::string> folderEntries(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The program ended on its own without a trace outside its output.
+void expectNoSideEffects(const Outcome& outcome, const WorkDir& dir, const std::string& what) {
+  EXPECT_FALSE(outcome.timedOut) << what << ": the program went on to run";
+  EXPECT_EQ(outcome.terminalBytes, "") << what << ": the terminal was written to";
+  EXPECT_TRUE(outcome.modesKept) << what << ": the terminal's modes changed";
+  EXPECT_TRUE(folderEntries(dir.path()).empty()) << what << ": a file was created";
+}
+
+TEST(CommandLine, HelpDescribesTheProgramWithoutConfiguration) {
+  WorkDir dir;  // no corvande.dat
+  const Outcome outcome = runProgram(dir.path(), {"--help"});
+  EXPECT_TRUE(exitedWith(outcome.status, 0)) << describeStatus(outcome.status);
+  EXPECT_EQ(outcome.standardError, "");
+  expectNoSideEffects(outcome, dir, "--help");
+
+  const std::string& usage = outcome.standardOutput;
+  EXPECT_TRUE(usage.starts_with("Usage: corvander [--help | --version]\n")) << usage;
+  EXPECT_TRUE(usage.ends_with("\n")) << usage;
+  for (const char* topic : {"--help", "--version", "corvande.dat", "never creates",
+                            "standard output", "standard input is not a terminal", "standard error",
+                            "\"Runtime error NNN at UUUU:LLLL.\"", "exit status NNN", "200"}) {
+    EXPECT_NE(usage.find(topic), std::string::npos) << "the usage tells of " << topic << ":\n"
+                                                    << usage;
+  }
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 79u) << "fits an 80-column terminal: " << line;
+  }
+}
+
+TEST(CommandLine, VersionIsTheProjectVersion) {
+  WorkDir dir;
+  const Outcome outcome = runProgram(dir.path(), {"--version"});
+  EXPECT_TRUE(exitedWith(outcome.status, 0)) << describeStatus(outcome.status);
+  EXPECT_EQ(outcome.standardOutput, kVersionLine);
+  EXPECT_EQ(outcome.standardError, "");
+  expectNoSideEffects(outcome, dir, "--version");
+}
+
+TEST(CommandLine, FirstOfTwoFlagsDecides) {
+  WorkDir dir;
+  const Outcome help = runProgram(dir.path(), {"--help"});
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string standardOutput;
+  };
+  const Case cases[] = {
+      {{"--version", "--help"}, kVersionLine},
+      {{"--help", "--version"}, help.standardOutput},
+      {{"--version", "--version"}, kVersionLine},
+  };
+  for (const Case& c : cases) {
+    const std::string what = describeArguments(c.arguments);
+    const Outcome outcome = runProgram(dir.path(), c.arguments);
+    EXPECT_TRUE(exitedWith(outcome.status, 0)) << what << ": " << describeStatus(outcome.status);
+    EXPECT_EQ(outcome.standardOutput, c.standardOutput) << what;
+    EXPECT_EQ(outcome.standardError, "") << what;
+    expectNoSideEffects(outcome, dir, what);
+  }
+}
+
+TEST(CommandLine, OtherArgumentsAreRefusedByName) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string shownName;  // as the message shows the first refused one
+  };
+  const Case cases[] = {
+      {{"x"}, "x"},
+      {{"-"}, "-"},
+      {{"--"}, "--"},
+      {{""}, ""},
+      {{"-h"}, "-h"},
+      {{"-V"}, "-V"},
+      {{"--HELP"}, "--HELP"},
+      {{"--help=yes"}, "--help=yes"},
+      {{"--vers"}, "--vers"},
+      {{"help"}, "help"},
+      {{"corvande.dat"}, "corvande.dat"},
+      // A refused argument is never passed over for a good one beside it.
+      {{"--help", "x"}, "x"},
+      {{"x", "--version"}, "x"},
+      {{"--version", "--", "y"}, "--"},
+      // Bytes that would break the line or reach the terminal raw are escaped.
+      {{"a\nb"}, "a\\x0Ab"},
+      {{"\x1b[2J"}, "\\x1B[2J"},
+      {{"caf\xc3\xa9"}, "caf\\xC3\\xA9"},
+  };
+  WorkDir dir;
+  for (const Case& c : cases) {
+    const std::string what = describeArguments(c.arguments);
+    const Outcome outcome = runProgram(dir.path(), c.arguments);
+    EXPECT_TRUE(exitedWith(outcome.status, kRefusedStatus))
+        << what << ": " << describeStatus(outcome.status);
+    EXPECT_EQ(outcome.standardOutput, "") << what;
+    EXPECT_EQ(outcome.standardError,
+              "corvander: unknown argument '" + c.shownName + "'; see 'corvander --help'\n")
+        << what;
+    expectNoSideEffects(outcome, dir, what);
+  }
+}
+
+TEST(CommandLine, UnwritableStandardOutputIsAWriteNotCompleted) {
+  WorkDir dir;
+  for (const char* flag : {"--help", "--version"}) {
+    const Outcome outcome = runProgram(dir.path(), {flag}, "/dev/full");
+    EXPECT_TRUE(exitedWith(outcome.status, kWriteNotCompletedStatus))
+        << flag << ": " << describeStatus(outcome.status);
+    EXPECT_EQ(outcome.standardError, std::string("corvander: cannot write to standard output: ") +
+                                         std::strerror(ENOSPC) + "\n")
+        << flag;
+    expectNoSideEffects(outcome, dir, flag);
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,232 @@
+// The terminal at its edges: keys typed fast, signals during waits that are
+// not for a key, signals the caller ignores, terminals without an alternate
+// screen or without colours.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e/terminal_harness.h"
+#include "e2e/world_pass.h"
+
+namespace e2e {
+namespace {
+
+class TerminalEdges : public testing::Test {
+ protected:
+  void SetUp() override { dir.writeConfig("world.txt"); }
+
+  TerminalSession& start(std::string terminalType = "xterm-256color",
+                         std::vector<int> ignoredSignals = {}) {
+    SessionOptions options;
+    options.workDir = dir.path();
+    options.terminalType = std::move(terminalType);
+    options.ignoredSignals = std::move(ignoredSignals);
+    session.emplace(options);
+    return *session;
+  }
+
+  // The program ended as the signal asks, with the terminal given back.
+  void expectEndedBySignal(int signalNumber) {
+    int status = -1;
+    ASSERT_TRUE(endedWithTerminalRestored(*session, status));
+    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) ||
+                exitedWith(status, 128 + signalNumber))
+        << describeStatus(status);
+  }
+
+  WorkDir dir;
+  std::optional<TerminalSession> session;
+};
+
+// The number of the system call the process waits in, -1 when not known.
+long waitingSystemCall(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return in ? number : -1;
+}
+
+TEST_F(TerminalEdges, KeysTypedFastAreEachKept) {
+  const struct {
+    const char* name;
+    std::string first;  // written at once
+    std::string second;  // written a moment later, if any
+    std::string stored;
+  } cases[] = {
+      {"Esc then more keys", "abc\x1bxy\r", "", "xy"},
+      {"Esc Esc", "ab\x1b\x1b" "cd\r", "", "cd"},
+      {"Esc Backspace", "ab\x1b\x7f" "cd\r", "", "cd"},
+      {"Esc Enter", "abc\x1b\r", "", ""},
+      {"CSI with parameters", "ab\x1b[1;5C\x1b[200~cd\r", "", "abcd"},
+      {"SS3", "ab\x1bOPcd\r", "", "abcd"},
+      {"Linux console function key", "ab\x1b[[Acd\r", "", "abcd"},
+      {"sequence split across reads", "ab\x1b[1;", "5Ccd\r", "abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.writeConfig("world.txt");
+    session.reset();
+    TerminalSession& t = start();
+    ASSERT_TRUE(answerTitle(t));
+    ASSERT_TRUE(answerPrompt(t, kChangePath, "y"));
+    ASSERT_TRUE(waitForPrompt(t, kNewPath));
+    t.send(c.first);
+    if (!c.second.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      t.send(c.second);
+    }
+    ASSERT_TRUE(waitForPrompt(t, kNatureLastLine));
+    EXPECT_EQ(dir.read("corvande.dat"), c.stored + "\r\n");
+  }
+}
+
+TEST_F(TerminalEdges, EndingSignalsEndTheOpenOfAFifo) {
+  const struct {
+    const char* name;
+    int signalNumber;
+    bool typed;
+  } cases[] = {{"SIGTERM", SIGTERM, false}, {"Ctrl-C", SIGINT, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.reset();
+    std::remove(dir.file("corvande.dat").c_str());
+    ASSERT_EQ(mkfifo(dir.file("corvande.dat").c_str(), 0600), 0);
+    TerminalSession& t = start();
+    ASSERT_TRUE(answerTitle(t));
+    // The open waits for a writer that never comes.
+    ASSERT_TRUE(t.waitUntil([&] { return waitingSystemCall(t.programPid()) == SYS_openat; },
+                            "the program waiting in open"));
+    if (c.typed) {
+      t.send(keys::kCtrlC);
+    } else {
+      t.signal(c.signalNumber);
+    }
+    expectEndedBySignal(c.signalNumber);
+    EXPECT_EQ(t.standardError(), "");
+  }
+}
+
+TEST_F(TerminalEdges, SigtermEndsAWriteToATerminalThatStoppedReading) {
+  TerminalSession& t = start();
+  ASSERT_TRUE(waitForTitle(t));
+  // Nobody reads the terminal while each resize repaints the screen, until
+  // the terminal's buffer is full and the program waits in write.
+  bool blocked = false;
+  for (int i = 0; i < 4000 && !blocked; ++i) {
+    if (i % 2 == 0) {
+      t.setKernelWindowSize(26, 81);
+    } else {
+      t.setKernelWindowSize(25, 80);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    blocked = waitingSystemCall(t.programPid()) == SYS_write;
+  }
+  ASSERT_TRUE(blocked) << "the program never waited in write";
+  t.signal(SIGTERM);
+  expectEndedBySignal(SIGTERM);
+}
+
+TEST_F(TerminalEdges, IgnoredSignalsStayIgnored) {
+  TerminalSession& t = start("xterm-256color", {SIGHUP, SIGINT, SIGQUIT});
+  ASSERT_TRUE(waitForTitle(t));
+  t.signal(SIGHUP);
+  t.signal(SIGQUIT);
+  t.send(keys::kCtrlC);
+  // Still there, and still answering.
+  ASSERT_TRUE(answerTitle(t));
+  ASSERT_TRUE(waitForPrompt(t, kChangePath));
+  EXPECT_FALSE(t.exited());
+  t.signal(SIGTERM);
+  expectEndedBySignal(SIGTERM);
+}
+
+class WithoutAlternateScreen : public TerminalEdges,
+                               public testing::WithParamInterface<const char*> {};
+
+TEST_P(WithoutAlternateScreen, TheEndLeavesTheClearedBlackScreen) {
+  TerminalSession& t = start(GetParam());
+  ASSERT_TRUE(runPassToAnotherWorld(t));
+  EXPECT_FALSE(t.altScreen());
+  ASSERT_TRUE(answerAnotherWorld(t, "n"));
+  int status = -1;
+  ASSERT_TRUE(endedWithTerminalRestored(t, status));
+  EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
+  const bool colours = std::string(GetParam()) != "vt100" && std::string(GetParam()) != "vt220";
+  for (int row = 1; row <= 25; ++row) {
+    ASSERT_EQ(t.rowText(row), std::string(80, ' ')) << "row " << row << "\n" << t.dump();
+    for (int column = 1; column <= 80; ++column) {
+      const ScreenCell cell = t.cell(column, row);
+      ASSERT_FALSE(cell.reverse) << column << "," << row;
+      // With automatic margins but no delayed wrap (ansi), writing the last
+      // cell would scroll the screen, and without back-colour erase no erase
+      // can colour it: it keeps the terminal's own background.
+      const bool lastCellOfAnsi = std::string(GetParam()) == "ansi" && column == 80 && row == 25;
+      if (colours && !lastCellOfAnsi) {
+        ASSERT_EQ(cell.background(), kBlack) << column << "," << row << "\n" << t.dump();
+      }
+    }
+  }
+  EXPECT_EQ(t.cursor(), (Position{1, 1}));
+}
+
+TEST_P(WithoutAlternateScreen, ARunTimeErrorLineStartsOnAClearedScreen) {
+  std::remove(dir.file("corvande.dat").c_str());
+  TerminalSession& t = start(GetParam());
+  ASSERT_TRUE(answerTitle(t));
+  int status = -1;
+  ASSERT_TRUE(endedWithTerminalRestored(t, status));
+  EXPECT_TRUE(exitedWith(status, 2)) << describeStatus(status);
+  EXPECT_TRUE(t.rowText(1).starts_with("Runtime error 002 at ")) << t.dump();
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(t.rowText(row), std::string(80, ' ')) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, WithoutAlternateScreen,
+                         testing::Values("linux", "vt100", "vt220", "ansi"));
+
+class WithoutColours : public TerminalEdges, public testing::WithParamInterface<const char*> {};
+
+// Reverse video where the panel is light grey, plain elsewhere.
+testing::AssertionResult panelInReverse(const TerminalSession& t) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool panel = column >= 4 && column <= 74 && row <= 19;
+      const bool box = row >= 18 && row <= 19 &&
+                       ((column >= 12 && column <= 22 && column % 2 == 0) || column == 40);
+      const bool picker = t.screenContains("Choose type..:");
+      const bool wanted = panel && !(picker && box);
+      if (t.cell(column, row).reverse != wanted) {
+        return testing::AssertionFailure() << "column " << column << " row " << row << ": reverse "
+                                           << !wanted << "\n" << t.dump();
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST_P(WithoutColours, PanelInReverseVideoLetterBoxesPlain) {
+  TerminalSession& t = start(GetParam());
+  ASSERT_TRUE(waitForTitle(t));
+  EXPECT_TRUE(panelInReverse(t));
+  EXPECT_EQ(t.text(4, 4, 40), "                         CORVANDER WORLD");
+  ASSERT_TRUE(answerTitle(t));
+  ASSERT_TRUE(answerPathDialogue(t, "n"));
+  ASSERT_TRUE(answerNature(t, "2"));
+  ASSERT_TRUE(answerStarportQuestion(t, "y"));
+  ASSERT_TRUE(waitForPicker(t));
+  EXPECT_TRUE(panelInReverse(t));
+  EXPECT_EQ(t.text(12, 18, 11), "A B C D E X");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, WithoutColours, testing::Values("vt100", "vt220"));
+
+}  // namespace
+}  // namespace e2e
