@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installs the Debian packages named as arguments that are not there yet.
 ensure_packages() {
   local missing=()
