@@ -211,15 +211,20 @@ int readInteger(bool& isInteger, long& value) {
   isInteger = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
   value = 0;
   if (!isInteger) return kResultOk;
+  // The magnitude saturates at the range's end on its own side.
+  const unsigned long limit = negative ? static_cast<unsigned long>(LONG_MAX) + 1 : LONG_MAX;
+  unsigned long magnitude = 0;
   for (const char d : digits) {
-    const long digit = d - '0';
-    if (value > (LONG_MAX - digit) / 10) {
-      value = LONG_MAX;
+    const auto digit = static_cast<unsigned long>(d - '0');
+    if (magnitude > (limit - digit) / 10) {
+      magnitude = limit;
       break;
     }
-    value = value * 10 + digit;
+    magnitude = magnitude * 10 + digit;
   }
-  if (negative) value = -value;
+  value = !negative ? static_cast<long>(magnitude)
+          : magnitude == limit ? LONG_MIN
+                               : -static_cast<long>(magnitude);
   return kResultOk;
 }
 

@@ -165,6 +165,7 @@ TEST_F(TextConsoleTest, ReadIntegerSkipsBlankLinesAndTakesTheFirstWord) {
       {"3\r", true, 3},           {"  3 and more\r", true, 3},   {"\r   \r2\r", true, 2},
       {"-1\r", true, -1},         {"+4\r", true, 4},             {"2x\r", false, 0},
       {"abc\r", false, 0},        {"-\r", false, 0},             {"99999999999999999999999\r", true, LONG_MAX},
+      {"-9223372036854775808\r", true, LONG_MIN},  {"-99999999999999999999999\r", true, LONG_MIN},
   };
   for (const auto& c : cases) {
     stopScriptedKeys();
