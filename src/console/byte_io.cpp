@@ -48,7 +48,8 @@ int fillReader(ByteReader& reader) {
   }
   if (reader.end == kReadAheadSize) return kResultOk;
   for (;;) {
-    const ssize_t got = read(reader.descriptor, reader.bytes + reader.end, kReadAheadSize - reader.end);
+    const ssize_t got =
+        read(reader.descriptor, reader.bytes + reader.end, kReadAheadSize - reader.end);
     if (got > 0) {
       reader.end += static_cast<std::size_t>(got);
       return kResultOk;

@@ -153,7 +153,8 @@ void takeSize() {
 
 int present(const ScreenView& screen) {
   if (tty.tooSmall) return kResultOk;
-  return send(encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps));
+  return send(
+      encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps));
 }
 
 // Forgets what the terminal shows; the next presentation sends it all.
@@ -177,7 +178,8 @@ void setProgramModes() {
 // the terminal has no alternate screen.
 std::string plainScreen() {
   const TerminalCapabilities& caps = tty.caps;
-  return caps.exitAttributes + (caps.leaveAltScreen.empty() ? caps.clearScreen : caps.leaveAltScreen);
+  return caps.exitAttributes +
+         (caps.leaveAltScreen.empty() ? caps.clearScreen : caps.leaveAltScreen);
 }
 
 int enterFullScreen(const ScreenView& screen) {
@@ -310,8 +312,8 @@ void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
                                 ending == TerminalEnding::Finished && terminationSignal == 0;
   // Where no screen of the user's own comes back, the final screen stays,
   // with the cursor at its top left.
-  leaveFullScreen(finalScreenStays
-                      ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps) + tty.caps.exitAttributes
-                      : plainScreen());
+  leaveFullScreen(finalScreenStays ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps) +
+                                         tty.caps.exitAttributes
+                                   : plainScreen());
   restoreSignalHandlers();
 }

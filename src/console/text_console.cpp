@@ -33,7 +33,8 @@ void fillWindowRow(int y, const ConsoleCell& cell) {
 
 void scrollWindowUp() {
   if (!console.cellsKept) return;
-  for (int y = 1; y < windowHeight(); ++y) std::copy_n(windowRow(y + 1), windowWidth(), windowRow(y));
+  for (int y = 1; y < windowHeight(); ++y)
+    std::copy_n(windowRow(y + 1), windowWidth(), windowRow(y));
   fillWindowRow(windowHeight(), blankCell());
 }
 
@@ -107,8 +108,7 @@ int editLine(std::string& typed) {
         transcribe("\n");
         newRow();
         return kResultOk;
-      case KeyKind::Other:
-        break;
+      case KeyKind::Other: break;
     }
   }
 }
@@ -131,7 +131,8 @@ int setWindow(int x1, int y1, int x2, int y2) {
 int clearWindow() {
   if (console.cellsKept) {
     fillWindowRow(1, blankCell());
-    for (int y = 2; y <= windowHeight(); ++y) std::copy_n(windowRow(1), windowWidth(), windowRow(y));
+    for (int y = 2; y <= windowHeight(); ++y)
+      std::copy_n(windowRow(1), windowWidth(), windowRow(y));
   }
   console.cursorX = 1;
   console.cursorY = 1;
@@ -222,7 +223,7 @@ int readInteger(bool& isInteger, long& value) {
     }
     magnitude = magnitude * 10 + digit;
   }
-  value = !negative ? static_cast<long>(magnitude)
+  value = !negative            ? static_cast<long>(magnitude)
           : magnitude == limit ? LONG_MIN
                                : -static_cast<long>(magnitude);
   return kResultOk;

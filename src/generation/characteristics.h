@@ -6,5 +6,5 @@ void generateSize();
 void generateAtmosphere();     // needs size
 void generateHydrographics();  // needs size and atmosphere
 void generatePopulation();
-void generateGovernment();     // needs population
-void generateLawLevel();       // needs government
+void generateGovernment();  // needs population
+void generateLawLevel();    // needs government

@@ -55,10 +55,13 @@ char choiceOf(const std::string& answer) {
   if (answer.empty()) return 'A';
   const char last = answer.back();
   switch (last) {
-    case 'a': case 'b': case 'c': case 'd': case 'e': case 'x':
-      return static_cast<char>(last - 'a' + 'A');
-    default:
-      return last;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
+    case 'e':
+    case 'x': return static_cast<char>(last - 'a' + 'A');
+    default: return last;
   }
 }
 

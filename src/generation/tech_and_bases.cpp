@@ -79,9 +79,7 @@ void generateBases() {
       rollForBase(world.scoutBase, 7);
       rollForBase(world.nonMilitaryBase, 7);
       break;
-    case 'D':
-      rollForBase(world.scoutBase, 6);
-      break;
+    case 'D': rollForBase(world.scoutBase, 6); break;
     default:  // E and X have no bases
       break;
   }

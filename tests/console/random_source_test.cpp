@@ -1,5 +1,5 @@
-#include "console/random_script.h"
 #include "console/random_source.h"
+#include "console/random_script.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,8 @@ TEST(RandomBelow, IsUniform) {
   const auto seed = static_cast<std::uint64_t>(std::time(nullptr));
   seedRandom(seed);
   // Six and five, the bounds the dice use, and one that a modulo would bias.
-  for (const std::uint16_t n : {std::uint16_t{2}, std::uint16_t{5}, std::uint16_t{6}, std::uint16_t{43691}}) {
+  for (const std::uint16_t n :
+       {std::uint16_t{2}, std::uint16_t{5}, std::uint16_t{6}, std::uint16_t{43691}}) {
     const int draws = 6000000;
     std::vector<long> counts(n, 0);
     for (int i = 0; i < draws; ++i) ++counts[randomBelow(n)];

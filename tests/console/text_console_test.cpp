@@ -23,7 +23,8 @@ TEST_F(TextConsoleTest, SetWindowIgnoresBadCornersAndHomesCursor) {
   ASSERT_EQ(moveCursor(3, 3), kResultOk);
   const struct {
     int x1, y1, x2, y2;
-  } ignored[] = {{10, 1, 9, 5}, {1, 6, 5, 5}, {0, 1, 5, 5}, {1, 1, 81, 5}, {1, 1, 5, 26}, {1, 0, 5, 5}};
+  } ignored[] = {{10, 1, 9, 5}, {1, 6, 5, 5},  {0, 1, 5, 5},
+                 {1, 1, 81, 5}, {1, 1, 5, 26}, {1, 0, 5, 5}};
   for (const auto& c : ignored) {
     ASSERT_EQ(setWindow(c.x1, c.y1, c.x2, c.y2), kResultOk);
     EXPECT_EQ(console.window.x1, 4);
@@ -104,7 +105,9 @@ TEST_F(TextConsoleTest, TextAsWideAsTheWindowThenLineEndLeavesOneEmptyRow) {
 }
 
 TEST_F(TextConsoleTest, ReadLineEditsEchoesAndCutsToCapacity) {
-  scriptKeys("abc\bd\x1bxyz\x01\x7f" "q\r");
+  scriptKeys(
+      "abc\bd\x1bxyz\x01\x7f"
+      "q\r");
   std::string line;
   ASSERT_EQ(readLine(255, line), kResultOk);
   EXPECT_EQ(line, "xyq");
@@ -162,10 +165,17 @@ TEST_F(TextConsoleTest, ReadIntegerSkipsBlankLinesAndTakesTheFirstWord) {
     bool isInteger;
     long value;
   } cases[] = {
-      {"3\r", true, 3},           {"  3 and more\r", true, 3},   {"\r   \r2\r", true, 2},
-      {"-1\r", true, -1},         {"+4\r", true, 4},             {"2x\r", false, 0},
-      {"abc\r", false, 0},        {"-\r", false, 0},             {"99999999999999999999999\r", true, LONG_MAX},
-      {"-9223372036854775808\r", true, LONG_MIN},  {"-99999999999999999999999\r", true, LONG_MIN},
+      {"3\r", true, 3},
+      {"  3 and more\r", true, 3},
+      {"\r   \r2\r", true, 2},
+      {"-1\r", true, -1},
+      {"+4\r", true, 4},
+      {"2x\r", false, 0},
+      {"abc\r", false, 0},
+      {"-\r", false, 0},
+      {"99999999999999999999999\r", true, LONG_MAX},
+      {"-9223372036854775808\r", true, LONG_MIN},
+      {"-99999999999999999999999\r", true, LONG_MIN},
   };
   for (const auto& c : cases) {
     stopScriptedKeys();

@@ -36,15 +36,18 @@ TEST_F(TextFileTest, ReadLineEndsAtCarriageReturnCtrlZOrEndOfFile) {
     std::vector<std::string> lines;
   } cases[] = {
       {"one\r\ntwo\r\n", 255, {"one", "two", ""}},
-      {"one\rtwo", 255, {"one", "two", ""}},            // CR alone ends a line too
-      {"one\r\r\ntwo", 255, {"one", "", "two"}},        // only one LF is skipped
-      {"a\nb\r\nc", 255, {"a\nb", "c"}},                // a lone LF is ordinary
-      {"abc\x1a" "def\r\n", 255, {"abc", ""}},          // Ctrl-Z ends the text
+      {"one\rtwo", 255, {"one", "two", ""}},      // CR alone ends a line too
+      {"one\r\r\ntwo", 255, {"one", "", "two"}},  // only one LF is skipped
+      {"a\nb\r\nc", 255, {"a\nb", "c"}},          // a lone LF is ordinary
+      {"abc\x1a"
+       "def\r\n",
+       255,
+       {"abc", ""}},  // Ctrl-Z ends the text
       {"no line end", 255, {"no line end", ""}},
       {"", 255, {""}},
       {"\r\nafter", 255, {"", "after"}},
-      {"abcdefgh\r\nnext", 3, {"abc", "nex"}},          // the rest of a long line is skipped
-      {"abc\r\nnext\x1a", 3, {"abc", "nex", ""}},        // a line exactly as long as the capacity
+      {"abcdefgh\r\nnext", 3, {"abc", "nex"}},     // the rest of a long line is skipped
+      {"abc\r\nnext\x1a", 3, {"abc", "nex", ""}},  // a line exactly as long as the capacity
   };
   for (const auto& c : cases) {
     put("in.txt", c.bytes);

@@ -16,7 +16,8 @@ inline void expectFreshFrame() {
       if (column >= 4 && column <= 74 && row <= 19) {
         expected = kLightGrey;
         ASSERT_EQ(cell.character, ' ') << "column " << column << " row " << row;
-      } else if ((column == 75 && row >= 2 && row <= 20) || (row == 20 && column >= 5 && column <= 75)) {
+      } else if ((column == 75 && row >= 2 && row <= 20) ||
+                 (row == 20 && column >= 5 && column <= 75)) {
         expected = kBlack;
       }
       ASSERT_EQ(cell.backgroundColour, expected) << "column " << column << " row " << row;

@@ -33,7 +33,9 @@ class Report : public testing::Test {
 
 std::size_t lineCount(std::string_view text) {
   std::size_t lines = 1;
-  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++lines;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+       at = text.find("\r\n", at + 2))
+    ++lines;
   return lines;
 }
 
@@ -50,20 +52,26 @@ TEST_F(Report, WorldFileMatchesThePagesLineForLine) {
 
   // Page 1 and page 2 as laid out; the starport is the one picked.
   EXPECT_EQ(pages.page1[0], "StarPort -X");
-  const char* labels1[] = {"StarPort -", "World Size -", "Atmosphere -", "Hydrographics -",
-                           "Population -", "Government -", "Law Level -", "Technology Level -"};
+  const char* labels1[] = {"StarPort -",   "World Size -", "Atmosphere -", "Hydrographics -",
+                           "Population -", "Government -", "Law Level -",  "Technology Level -"};
   for (int row = 0; row < 8; ++row) {
     EXPECT_TRUE(pages.page1[row].starts_with(labels1[row])) << pages.page1[row];
     EXPECT_EQ(pages.page1[row].size(), std::strlen(labels1[row]) + 1) << pages.page1[row];
   }
-  EXPECT_TRUE(pages.page1[8] == "Naval Base present." || pages.page1[8] == "No Naval base.") << pages.page1[8];
-  EXPECT_TRUE(pages.page1[9] == "Scout Station present." || pages.page1[9] == "No Scout base present.") << pages.page1[9];
-  EXPECT_TRUE(pages.page1[10] == "Non military base present." || pages.page1[10] == "No Non-Military base present.")
+  EXPECT_TRUE(pages.page1[8] == "Naval Base present." || pages.page1[8] == "No Naval base.")
+      << pages.page1[8];
+  EXPECT_TRUE(pages.page1[9] == "Scout Station present." ||
+              pages.page1[9] == "No Scout base present.")
+      << pages.page1[9];
+  EXPECT_TRUE(pages.page1[10] == "Non military base present." ||
+              pages.page1[10] == "No Non-Military base present.")
       << pages.page1[10];
   EXPECT_EQ(pages.page1[11], "");
   EXPECT_EQ(pages.page2[0], "Trade Classifications :");
-  const char* labels2[] = {"Population Multiplier -", "Gas Giants -", "Planetoid Belts -", "Travel Zone -"};
-  for (int row = 2; row < 6; ++row) EXPECT_TRUE(pages.page2[row].starts_with(labels2[row - 2])) << pages.page2[row];
+  const char* labels2[] = {"Population Multiplier -", "Gas Giants -", "Planetoid Belts -",
+                           "Travel Zone -"};
+  for (int row = 2; row < 6; ++row)
+    EXPECT_TRUE(pages.page2[row].starts_with(labels2[row - 2])) << pages.page2[row];
   EXPECT_EQ(pages.page2[6], "");
   EXPECT_EQ(pages.page2[7], "");
 
@@ -136,7 +144,9 @@ TEST_F(Report, PathDialogueRepeatsStoresANewPathAtOnceAndCreatesTheFile) {
     ASSERT_TRUE(answerPathDialogue(t, again));
     row += 2;
     ASSERT_TRUE(t.waitForCursor(Position{4 + static_cast<int>(kChangePath.size()), row}));
-    EXPECT_EQ(t.text(4, row - 2, 71), std::string(kChangePath) + again + std::string(71 - kChangePath.size() - std::strlen(again), ' '));
+    EXPECT_EQ(t.text(4, row - 2, 71),
+              std::string(kChangePath) + again +
+                  std::string(71 - kChangePath.size() - std::strlen(again), ' '));
     EXPECT_EQ(panelRow(t, row - 1), "PATH - world.txt");
   }
 
@@ -251,7 +261,8 @@ TEST_F(Report, AnEmptyPathWritesTheWorldToTheTerminalAfterTheSession) {
   // On the normal screen, from its first row.
   const std::string lines = worldFileOf(pages) + "\r\n";
   int row = 1;
-  for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string::npos; start = end + 2, ++row) {
+  for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string::npos;
+       start = end + 2, ++row) {
     std::string shown = t.rowText(row);
     shown.erase(shown.find_last_not_of(' ') + 1);
     EXPECT_EQ(shown, lines.substr(start, end - start)) << "row " << row;
@@ -320,7 +331,8 @@ TEST(ReportLineMode, AnEmptyPathSendsTheWorldToStandardOutput) {
   EXPECT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << "\n" << run.standardError;
   EXPECT_EQ(lineCount(run.standardOutput), 22u) << run.standardOutput;
   EXPECT_TRUE(run.standardOutput.starts_with("StarPort -")) << run.standardOutput;
-  EXPECT_NE(run.standardOutput.find("\r\nUNIVERSAL WORLD PROFILE\r\nOkoro             0304 "), std::string::npos)
+  EXPECT_NE(run.standardOutput.find("\r\nUNIVERSAL WORLD PROFILE\r\nOkoro             0304 "),
+            std::string::npos)
       << run.standardOutput;
   EXPECT_NE(run.standardError.find("PATH - \n"), std::string::npos) << run.standardError;
 }

@@ -46,8 +46,11 @@ TEST_F(Spine, FrameAndTitleCellByCell) {
 
   // Title rows of the panel, which starts at screen column 4.
   const auto panelRow = [&](int row) { return t.text(4, row, 71); };
-  const auto padded = [](std::string_view text) { return std::string(text) + std::string(71 - text.size(), ' '); };
-  for (const int row : {1, 2, 3, 7, 10, 14, 15, 16, 18, 19}) EXPECT_EQ(panelRow(row), padded("")) << "row " << row;
+  const auto padded = [](std::string_view text) {
+    return std::string(text) + std::string(71 - text.size(), ' ');
+  };
+  for (const int row : {1, 2, 3, 7, 10, 14, 15, 16, 18, 19})
+    EXPECT_EQ(panelRow(row), padded("")) << "row " << row;
   EXPECT_EQ(panelRow(4), padded("                         CORVANDER WORLD"));
   EXPECT_EQ(panelRow(5), padded("                            GENERATOR"));
   EXPECT_EQ(panelRow(6), padded("                             V 2.3"));
@@ -101,11 +104,11 @@ TEST_F(Spine, EscapeSequencesAddNothingAndEditingKeysWork) {
   const Position prompt = t.cursor();
 
   const char* sequences[] = {
-      "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D",  // arrows
-      "\x1bOP", "\x1b[11~",                    // F1, two ways
-      "\x1b[H", "\x1bOH", "\x1b[1~",           // Home
-      "\x1b[3~", "\x1b[5~",                    // Delete, PageUp
-      "\x1b[1;5C", "\x1b[[A",                  // Ctrl-Right, a Linux console F1
+      "\x1b[A",    "\x1b[B",   "\x1b[C",  "\x1b[D",  // arrows
+      "\x1bOP",    "\x1b[11~",                       // F1, two ways
+      "\x1b[H",    "\x1bOH",   "\x1b[1~",            // Home
+      "\x1b[3~",   "\x1b[5~",                        // Delete, PageUp
+      "\x1b[1;5C", "\x1b[[A",                        // Ctrl-Right, a Linux console F1
   };
   for (const char* sequence : sequences) t.send(sequence);
   t.send("q");
@@ -141,8 +144,9 @@ TEST_F(Spine, TooSmallATerminalShowsANoticeAndKeepsWhatWasTyped) {
   t.send("c");  // typed while too small
 
   t.resize(25, 80);
-  ASSERT_TRUE(t.waitUntil([&] { return t.text(4, prompt.row, 40) == std::string(kAnotherWorld) + "abc"; },
-                          "the prompt and abc again"));
+  ASSERT_TRUE(
+      t.waitUntil([&] { return t.text(4, prompt.row, 40) == std::string(kAnotherWorld) + "abc"; },
+                  "the prompt and abc again"));
   ASSERT_TRUE(t.waitForCursor(Position{prompt.column + 3, prompt.row}));
   EXPECT_FALSE(t.screenContains("Please enlarge the terminal"));
   expectFrame(t);
@@ -191,7 +195,8 @@ TEST_F(Spine, StopAndContinueRepaintTheScreen) {
   ASSERT_TRUE(t.waitForText("scribbled over"));
 
   t.resumeProgram();
-  ASSERT_TRUE(t.waitUntil([&] { return !t.screenContains("scribbled over"); }, "the screen repainted"));
+  ASSERT_TRUE(
+      t.waitUntil([&] { return !t.screenContains("scribbled over"); }, "the screen repainted"));
   ASSERT_TRUE(t.waitForCursor(Position{prompt.column + 2, prompt.row}));
   EXPECT_EQ(t.text(4, prompt.row, 39), std::string(kAnotherWorld) + "ab");
   expectFrame(t);
@@ -215,8 +220,11 @@ TEST_F(Spine, CtrlZSuspendsWithTheTerminalGivenBackAndFgRedraws) {
   EXPECT_TRUE(t.modesNow(modes)) << "the terminal's modes while stopped";
 
   t.resumeProgram();
-  ASSERT_TRUE(t.waitUntil([&] { return t.altScreen() && t.text(4, prompt.row, 39) == std::string(kAnotherWorld) + "ab"; },
-                          "the screen back after fg"));
+  ASSERT_TRUE(t.waitUntil(
+      [&] {
+        return t.altScreen() && t.text(4, prompt.row, 39) == std::string(kAnotherWorld) + "ab";
+      },
+      "the screen back after fg"));
   ASSERT_TRUE(t.waitForCursor(Position{prompt.column + 2, prompt.row}));
   expectFrame(t);
 
@@ -237,7 +245,9 @@ bool plainText(std::string_view text) {
 
 std::size_t occurrences(std::string_view text, std::string_view wanted) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(wanted); at != std::string_view::npos; at = text.find(wanted, at + 1)) ++count;
+  for (std::size_t at = text.find(wanted); at != std::string_view::npos;
+       at = text.find(wanted, at + 1))
+    ++count;
   return count;
 }
 
@@ -255,7 +265,8 @@ TEST_F(LineMode, APipedSessionEndsWithTheDialogueOnStandardError) {
   EXPECT_TRUE(plainText(run.standardError)) << run.standardError;
   EXPECT_NE(run.standardError.find("CORVANDER WORLD"), std::string::npos);
   EXPECT_NE(run.standardError.find(std::string(kPressReturn) + "\n"), std::string::npos);
-  EXPECT_NE(run.standardError.find(std::string(kAnotherWorld) + "maybe\n" + std::string(kAnotherWorld) + "Nope\n"),
+  EXPECT_NE(run.standardError.find(std::string(kAnotherWorld) + "maybe\n" +
+                                   std::string(kAnotherWorld) + "Nope\n"),
             std::string::npos)
       << run.standardError;
 }
@@ -282,7 +293,8 @@ TEST_F(LineMode, ACarriageReturnBeforeTheLineFeedIsDropped) {
   EXPECT_EQ(occurrences(run.standardError, kStarportQuestion), 1u) << run.standardError;
   EXPECT_EQ(occurrences(run.standardError, kAnotherWorld), 1u) << run.standardError;
   EXPECT_TRUE(plainText(run.standardError));
-  EXPECT_NE(dir.read("world.txt").find("\r\nOkoro             0304 "), std::string::npos) << dir.read("world.txt");
+  EXPECT_NE(dir.read("world.txt").find("\r\nOkoro             0304 "), std::string::npos)
+      << dir.read("world.txt");
 }
 
 }  // namespace

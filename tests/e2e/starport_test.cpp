@@ -44,7 +44,8 @@ TEST_F(Starport, NaturePromptRefusesAnythingButOneToFour) {
   ASSERT_TRUE(answerTitle(t));
   ASSERT_TRUE(answerPathDialogue(t, "n"));
   ASSERT_TRUE(waitForPrompt(t, kNatureLastLine));
-  for (int row = 1; row <= 4; ++row) EXPECT_EQ(panelText(row, kNatureLines[row - 1]), kNatureLines[row - 1]);
+  for (int row = 1; row <= 4; ++row)
+    EXPECT_EQ(panelText(row, kNatureLines[row - 1]), kNatureLines[row - 1]);
   EXPECT_EQ(t.cursor(), (Position{35, 4}));
 
   int promptRow = 4;
@@ -57,10 +58,15 @@ TEST_F(Starport, NaturePromptRefusesAnythingButOneToFour) {
     // The panel is cleared: the message on row 1, the prompt below it.
     promptRow = 5;
     ASSERT_TRUE(t.waitUntil(
-        [&] { return t.cursor() == Position{35, 5} && t.text(35, 5, length) == std::string(refused.size(), ' '); },
+        [&] {
+          return t.cursor() == Position{35, 5} &&
+                 t.text(35, 5, length) == std::string(refused.size(), ' ');
+        },
         "the prompt again"));
-    EXPECT_EQ(t.text(4, 1, 71), std::string(kNatureMessage) + std::string(71 - kNatureMessage.size(), ' '));
-    for (int row = 2; row <= 5; ++row) EXPECT_EQ(panelText(row, kNatureLines[row - 2]), kNatureLines[row - 2]);
+    EXPECT_EQ(t.text(4, 1, 71),
+              std::string(kNatureMessage) + std::string(71 - kNatureMessage.size(), ' '));
+    for (int row = 2; row <= 5; ++row)
+      EXPECT_EQ(panelText(row, kNatureLines[row - 2]), kNatureLines[row - 2]);
     EXPECT_TRUE(panelRowEmpty(6));
   }
 
@@ -91,7 +97,8 @@ TEST_F(Starport, QuestionComesAgainBelowAnyOtherAnswer) {
     ASSERT_TRUE(answerStarportQuestion(t, answer));
     row += 3;  // the answer's row, then two empty lines
     ASSERT_TRUE(t.waitForCursor(Position{71, row}));
-    EXPECT_EQ(panelText(row - 3, std::string(kStarportQuestion) + answer), std::string(kStarportQuestion) + answer);
+    EXPECT_EQ(panelText(row - 3, std::string(kStarportQuestion) + answer),
+              std::string(kStarportQuestion) + answer);
     EXPECT_TRUE(panelRowEmpty(row - 2));
     EXPECT_TRUE(panelRowEmpty(row - 1));
     EXPECT_FALSE(t.screenContains(kNatureMessage));
@@ -108,12 +115,13 @@ TEST_F(Starport, QuestionComesAgainBelowAnyOtherAnswer) {
 }
 
 void expectPickerScreen(const TerminalSession& t) {
-
   for (int row = 1; row <= 15; ++row) {
     const std::string_view line = kPortList[row - 1];
-    EXPECT_EQ(t.text(4, row, 71), std::string(line) + std::string(71 - line.size(), ' ')) << "row " << row;
+    EXPECT_EQ(t.text(4, row, 71), std::string(line) + std::string(71 - line.size(), ' '))
+        << "row " << row;
   }
-  EXPECT_EQ(t.text(4, 17, 71), std::string(kPickerPrompt) + std::string(71 - kPickerPrompt.size(), ' '));
+  EXPECT_EQ(t.text(4, 17, 71),
+            std::string(kPickerPrompt) + std::string(71 - kPickerPrompt.size(), ' '));
 
   // Rows 18 and 19: the six letter boxes and the choice box, black on red,
   // in the light-grey panel.
@@ -130,11 +138,13 @@ void expectPickerScreen(const TerminalSession& t) {
     }
     for (const int row : {18, 19}) {
       const ScreenCell cell = t.cell(column, row);
-      EXPECT_EQ(cell.background(), box ? kRed : kLightGrey) << "column " << column << " row " << row;
+      EXPECT_EQ(cell.background(), box ? kRed : kLightGrey)
+          << "column " << column << " row " << row;
       if (box) {
         EXPECT_EQ(cell.foreground(), kBlack) << "column " << column << " row " << row;
       }
-      EXPECT_EQ(cell.character, static_cast<char32_t>(row == 18 ? letter : ' ')) << "column " << column << " row " << row;
+      EXPECT_EQ(cell.character, static_cast<char32_t>(row == 18 ? letter : ' '))
+          << "column " << column << " row " << row;
     }
   }
   EXPECT_EQ(t.cursor(), (Position{40, 19}));
@@ -154,8 +164,9 @@ TEST_F(Starport, PickerScreenEchoesInTheChoiceBoxRefusesAndRedrawsTheFrame) {
   // upper one; the lower cell stays empty under the cursor.
   for (const char typed : std::string_view("bq")) {
     t.send(std::string(1, typed));
-    ASSERT_TRUE(t.waitUntil([&] { return t.cell(40, 18).character == static_cast<char32_t>(typed); },
-                            std::string("the echo of ") + typed + " in the upper cell"));
+    ASSERT_TRUE(
+        t.waitUntil([&] { return t.cell(40, 18).character == static_cast<char32_t>(typed); },
+                    std::string("the echo of ") + typed + " in the upper cell"));
     EXPECT_EQ(t.cell(40, 19).character, U' ');
     EXPECT_EQ(t.cursor(), (Position{40, 19}));
     EXPECT_EQ(t.cell(40, 18).background(), kRed);
@@ -173,7 +184,8 @@ TEST_F(Starport, PickerScreenEchoesInTheChoiceBoxRefusesAndRedrawsTheFrame) {
   t.send("B");
   ASSERT_TRUE(t.waitUntil([&] { return t.cell(40, 18).character == U'B'; }, "the echo of B"));
   t.send(" ");
-  ASSERT_TRUE(t.waitUntil([&] { return t.cell(40, 18).character == U' '; }, "the echo of the blank"));
+  ASSERT_TRUE(
+      t.waitUntil([&] { return t.cell(40, 18).character == U' '; }, "the echo of the blank"));
   t.send(keys::kReturn);
   ASSERT_TRUE(waitForPicker(t));
   EXPECT_TRUE(t.screenContains(kPickerMessage));

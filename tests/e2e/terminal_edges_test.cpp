@@ -58,13 +58,19 @@ long waitingSystemCall(pid_t pid) {
 TEST_F(TerminalEdges, KeysTypedFastAreEachKept) {
   const struct {
     const char* name;
-    std::string first;  // written at once
+    std::string first;   // written at once
     std::string second;  // written a moment later, if any
     std::string stored;
   } cases[] = {
       {"Esc then more keys", "abc\x1bxy\r", "", "xy"},
-      {"Esc Esc", "ab\x1b\x1b" "cd\r", "", "cd"},
-      {"Esc Backspace", "ab\x1b\x7f" "cd\r", "", "cd"},
+      {"Esc Esc",
+       "ab\x1b\x1b"
+       "cd\r",
+       "", "cd"},
+      {"Esc Backspace",
+       "ab\x1b\x7f"
+       "cd\r",
+       "", "cd"},
       {"Esc Enter", "abc\x1b\r", "", ""},
       {"CSI with parameters", "ab\x1b[1;5C\x1b[200~cd\r", "", "abcd"},
       {"SS3", "ab\x1bOPcd\r", "", "abcd"},
@@ -204,8 +210,9 @@ testing::AssertionResult panelInReverse(const TerminalSession& t) {
       const bool picker = t.screenContains("Choose type..:");
       const bool wanted = panel && !(picker && box);
       if (t.cell(column, row).reverse != wanted) {
-        return testing::AssertionFailure() << "column " << column << " row " << row << ": reverse "
-                                           << !wanted << "\n" << t.dump();
+        return testing::AssertionFailure()
+               << "column " << column << " row " << row << ": reverse " << !wanted << "\n"
+               << t.dump();
       }
     }
   }

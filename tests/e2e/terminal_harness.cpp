@@ -52,7 +52,8 @@ struct ChildEnvironment {
   explicit ChildEnvironment(const char* terminalType) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view text(*entry);
-      if (text.starts_with("TERM=") || text.starts_with("LINES=") || text.starts_with("COLUMNS=")) continue;
+      if (text.starts_with("TERM=") || text.starts_with("LINES=") || text.starts_with("COLUMNS="))
+        continue;
       entries.emplace_back(text);
     }
     if (terminalType != nullptr) entries.push_back(std::string("TERM=") + terminalType);
@@ -207,7 +208,9 @@ TerminalSession::TerminalSession(const SessionOptions& options)
   captureDir_ = makeTempFolder("corvander-e2e-out-").string();
   const std::string outPath = captureDir_ + "/stdout";
   const std::string errPath = captureDir_ + "/stderr";
-  const int outFd = options.captureStdout ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+  const int outFd = options.captureStdout
+                        ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
+                        : -1;
   const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 
   winsize size{};
@@ -224,7 +227,8 @@ TerminalSession::TerminalSession(const SessionOptions& options)
 
   int reportPipe[2] = {-1, -1};
   int commandPipe[2] = {-1, -1};
-  if (options.underShell && (pipe2(reportPipe, O_CLOEXEC) != 0 || pipe2(commandPipe, O_CLOEXEC) != 0)) {
+  if (options.underShell &&
+      (pipe2(reportPipe, O_CLOEXEC) != 0 || pipe2(commandPipe, O_CLOEXEC) != 0)) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
     return;
   }
@@ -258,7 +262,8 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     shellReports_ = reportPipe[0];
     shellCommands_ = commandPipe[1];
     ShellReport report{};
-    if (read(shellReports_, &report, sizeof report) == sizeof report && report.kind == kShellStarted) {
+    if (read(shellReports_, &report, sizeof report) == sizeof report &&
+        report.kind == kShellStarted) {
       program_ = report.value;
     } else {
       ADD_FAILURE() << "the shell did not start the program";
@@ -331,7 +336,8 @@ bool TerminalSession::pump(int timeoutMs) {
   return true;
 }
 
-testing::AssertionResult TerminalSession::waitUntil(const std::function<bool()>& holds, std::string_view what,
+testing::AssertionResult TerminalSession::waitUntil(const std::function<bool()>& holds,
+                                                    std::string_view what,
                                                     std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
@@ -345,20 +351,24 @@ testing::AssertionResult TerminalSession::waitUntil(const std::function<bool()>&
       return testing::AssertionFailure() << "timed out waiting for " << what << "\n" << dump();
     }
     if (terminalClosed_) {
-      return testing::AssertionFailure() << "the terminal closed while waiting for " << what << "\n" << dump();
+      return testing::AssertionFailure() << "the terminal closed while waiting for " << what << "\n"
+                                         << dump();
     }
     pump(20);
   }
 }
 
 testing::AssertionResult TerminalSession::waitForText(std::string_view text) {
-  return waitUntil([&] { return screenContains(text); }, "\"" + std::string(text) + "\" on the screen");
+  return waitUntil([&] { return screenContains(text); },
+                   "\"" + std::string(text) + "\" on the screen");
 }
 
-testing::AssertionResult TerminalSession::waitForTextAt(int column, int row, std::string_view text) {
+testing::AssertionResult TerminalSession::waitForTextAt(int column, int row,
+                                                        std::string_view text) {
   std::ostringstream what;
   what << "\"" << text << "\" at column " << column << " row " << row;
-  return waitUntil([&] { return this->text(column, row, static_cast<int>(text.size())) == text; }, what.str());
+  return waitUntil([&] { return this->text(column, row, static_cast<int>(text.size())) == text; },
+                   what.str());
 }
 
 testing::AssertionResult TerminalSession::waitForCursor(Position position) {
@@ -372,10 +382,14 @@ ScreenCell TerminalSession::cell(int column, int row) const {
   VTermScreenCell raw{};
   if (vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw) == 0) return result;
   result.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
-  if (VTERM_COLOR_IS_INDEXED(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg)) result.terminalForeground = raw.fg.indexed.idx;
-  if (VTERM_COLOR_IS_INDEXED(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg)) result.terminalBackground = raw.bg.indexed.idx;
-  if (VTERM_COLOR_IS_RGB(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg)) result.terminalForeground = 1000;
-  if (VTERM_COLOR_IS_RGB(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg)) result.terminalBackground = 1000;
+  if (VTERM_COLOR_IS_INDEXED(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg))
+    result.terminalForeground = raw.fg.indexed.idx;
+  if (VTERM_COLOR_IS_INDEXED(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg))
+    result.terminalBackground = raw.bg.indexed.idx;
+  if (VTERM_COLOR_IS_RGB(&raw.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&raw.fg))
+    result.terminalForeground = 1000;
+  if (VTERM_COLOR_IS_RGB(&raw.bg) && !VTERM_COLOR_IS_DEFAULT_BG(&raw.bg))
+    result.terminalBackground = 1000;
   // Reverse video swaps what is seen.
   result.reverse = raw.attrs.reverse != 0;
   if (raw.attrs.reverse) std::swap(result.terminalForeground, result.terminalBackground);
@@ -421,7 +435,8 @@ void TerminalSession::setKernelWindowSize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
-  if (ioctl(master_, TIOCSWINSZ, &size) != 0) ADD_FAILURE() << "TIOCSWINSZ: " << std::strerror(errno);
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0)
+    ADD_FAILURE() << "TIOCSWINSZ: " << std::strerror(errno);
 }
 
 void TerminalSession::writeToTerminal(std::string_view bytes) {
@@ -490,9 +505,13 @@ testing::AssertionResult TerminalSession::waitForExit(int& status) {
   return testing::AssertionSuccess();
 }
 
-std::string TerminalSession::standardOutput() const { return readWholeFile(captureDir_ + "/stdout"); }
+std::string TerminalSession::standardOutput() const {
+  return readWholeFile(captureDir_ + "/stdout");
+}
 
-std::string TerminalSession::standardError() const { return readWholeFile(captureDir_ + "/stderr"); }
+std::string TerminalSession::standardError() const {
+  return readWholeFile(captureDir_ + "/stderr");
+}
 
 testing::AssertionResult TerminalSession::modesNow(termios& modes) const {
   if (tcgetattr(master_, &modes) != 0) {
@@ -500,9 +519,10 @@ testing::AssertionResult TerminalSession::modesNow(termios& modes) const {
   }
   if (!sameModes(modes, modesBefore_)) {
     std::ostringstream out;
-    out << std::hex << "terminal modes differ: iflag " << modesBefore_.c_iflag << " -> " << modes.c_iflag
-        << ", oflag " << modesBefore_.c_oflag << " -> " << modes.c_oflag << ", cflag " << modesBefore_.c_cflag
-        << " -> " << modes.c_cflag << ", lflag " << modesBefore_.c_lflag << " -> " << modes.c_lflag;
+    out << std::hex << "terminal modes differ: iflag " << modesBefore_.c_iflag << " -> "
+        << modes.c_iflag << ", oflag " << modesBefore_.c_oflag << " -> " << modes.c_oflag
+        << ", cflag " << modesBefore_.c_cflag << " -> " << modes.c_cflag << ", lflag "
+        << modesBefore_.c_lflag << " -> " << modes.c_lflag;
     return testing::AssertionFailure() << out.str();
   }
   return testing::AssertionSuccess();
@@ -510,8 +530,9 @@ testing::AssertionResult TerminalSession::modesNow(termios& modes) const {
 
 std::string TerminalSession::dump() const {
   std::ostringstream out;
-  out << "--- screen " << columns_ << "x" << rows_ << ", cursor " << cursor() << (altScreen_ ? ", alt screen" : ", normal screen")
-      << ", " << received_.size() << " bytes received" << (exited_ ? ", program ended: " + describeStatus(status_) : "")
+  out << "--- screen " << columns_ << "x" << rows_ << ", cursor " << cursor()
+      << (altScreen_ ? ", alt screen" : ", normal screen") << ", " << received_.size()
+      << " bytes received" << (exited_ ? ", program ended: " + describeStatus(status_) : "")
       << "\n";
   for (int row = 1; row <= rows_; ++row) {
     char number[16];

@@ -50,7 +50,9 @@ class WorkDir {
   std::string read(std::string_view name) const;
   bool exists(std::string_view name) const;
   // corvande.dat holding the path and CR LF.
-  void writeConfig(std::string_view worldPath) const { write("corvande.dat", std::string(worldPath) + "\r\n"); }
+  void writeConfig(std::string_view worldPath) const {
+    write("corvande.dat", std::string(worldPath) + "\r\n");
+  }
 
  private:
   TempFolder folder_{"corvander-e2e-"};

@@ -16,7 +16,8 @@ testing::AssertionResult waitForPrompt(TerminalSession& session, std::string_vie
                            "\"" + std::string(prompt) + "\" before the cursor");
 }
 
-testing::AssertionResult answerPrompt(TerminalSession& session, std::string_view prompt, std::string_view typed) {
+testing::AssertionResult answerPrompt(TerminalSession& session, std::string_view prompt,
+                                      std::string_view typed) {
   if (auto ready = waitForPrompt(session, prompt); !ready) return ready;
   session.send(typed);
   session.send(keys::kReturn);
@@ -50,8 +51,11 @@ testing::AssertionResult answerStarportQuestion(TerminalSession& session, std::s
 
 testing::AssertionResult waitForPicker(TerminalSession& session) {
   if (auto shown = session.waitForTextAt(4, 17, kPickerPrompt); !shown) return shown;
-  return session.waitUntil([&] { return session.cursor() == Position{40, 19} && session.cell(40, 18).character == U'A'; },
-                           "the cursor in the choice box under its A");
+  return session.waitUntil(
+      [&] {
+        return session.cursor() == Position{40, 19} && session.cell(40, 18).character == U'A';
+      },
+      "the cursor in the choice box under its A");
 }
 
 testing::AssertionResult answerPicker(TerminalSession& session, std::string_view typed) {
@@ -76,11 +80,13 @@ std::string panelRow(const TerminalSession& session, int row) {
   return text;
 }
 
-testing::AssertionResult goThroughReport(TerminalSession& session, std::string_view name, std::string_view hex,
-                                         ReportPages* pages, std::string_view pressEnter, std::string_view lastWait) {
+testing::AssertionResult goThroughReport(TerminalSession& session, std::string_view name,
+                                         std::string_view hex, ReportPages* pages,
+                                         std::string_view pressEnter, std::string_view lastWait) {
   ReportPages shown;
-  if (auto page = session.waitUntil([&] { return promptAtCursor(session, kPressEnter) && session.cursor().row == 13; },
-                                    "page 1 with \"Press Enter\" on row 13");
+  if (auto page = session.waitUntil(
+          [&] { return promptAtCursor(session, kPressEnter) && session.cursor().row == 13; },
+          "page 1 with \"Press Enter\" on row 13");
       !page) {
     return page;
   }
@@ -88,8 +94,9 @@ testing::AssertionResult goThroughReport(TerminalSession& session, std::string_v
   session.send(pressEnter);
   session.send(keys::kReturn);
 
-  if (auto page = session.waitUntil([&] { return promptAtCursor(session, kEnterName) && session.cursor().row == 9; },
-                                    "page 2 with \"Enter name ...\" on row 9");
+  if (auto page = session.waitUntil(
+          [&] { return promptAtCursor(session, kEnterName) && session.cursor().row == 9; },
+          "page 2 with \"Enter name ...\" on row 9");
       !page) {
     return page;
   }
@@ -102,8 +109,9 @@ testing::AssertionResult goThroughReport(TerminalSession& session, std::string_v
   if (auto page = session.waitUntil(
           [&] {
             const Position at = session.cursor();
-            return session.text(4, 3, static_cast<int>(kProfileTitle.size())) == kProfileTitle && at.row == 4 &&
-                   at.column >= 4 + 42 && session.text(at.column, 4, 75 - at.column) == std::string(75 - at.column, ' ');
+            return session.text(4, 3, static_cast<int>(kProfileTitle.size())) == kProfileTitle &&
+                   at.row == 4 && at.column >= 4 + 42 &&
+                   session.text(at.column, 4, 75 - at.column) == std::string(75 - at.column, ' ');
           },
           "page 3 with the profile line on row 4");
       !page) {
@@ -121,7 +129,8 @@ std::string worldFileOf(const ReportPages& pages) {
   for (std::size_t row = 0; row < pages.page2.size(); ++row) {             // lines 13 to 20
     std::string line = pages.page2[row];
     if (row == 1) {  // trade items: "Ag ," on the screen, "Ag," in the file
-      for (std::size_t at = line.find(" ,"); at != std::string::npos; at = line.find(" ,", at)) line.erase(at, 1);
+      for (std::size_t at = line.find(" ,"); at != std::string::npos; at = line.find(" ,", at))
+        line.erase(at, 1);
     }
     lines.push_back(line);
   }
@@ -135,7 +144,8 @@ std::string worldFileOf(const ReportPages& pages) {
 namespace {
 int frameBackground(int column, int row) {
   if (column >= 4 && column <= 74 && row <= 19) return kLightGrey;
-  if ((column == 75 && row >= 2 && row <= 20) || (row == 20 && column >= 5 && column <= 75)) return kBlack;
+  if ((column == 75 && row >= 2 && row <= 20) || (row == 20 && column >= 5 && column <= 75))
+    return kBlack;
   return kBlue;
 }
 }  // namespace
@@ -145,10 +155,11 @@ testing::AssertionResult showsFrame(const TerminalSession& session) {
     for (int column = 1; column <= 80; ++column) {
       const ScreenCell cell = session.cell(column, row);
       const int expected = frameBackground(column, row);
-      if (cell.background() != expected || (expected == kLightGrey && cell.foreground() != kBlack)) {
+      if (cell.background() != expected ||
+          (expected == kLightGrey && cell.foreground() != kBlack)) {
         return testing::AssertionFailure()
-               << "column " << column << " row " << row << ": colours " << cell.foreground() << " on "
-               << cell.background() << ", background " << expected << " expected\n"
+               << "column " << column << " row " << row << ": colours " << cell.foreground()
+               << " on " << cell.background() << ", background " << expected << " expected\n"
                << session.dump();
       }
     }
@@ -170,7 +181,9 @@ testing::AssertionResult runPassToAnotherWorld(TerminalSession& session, const P
   if (answers.starport == "y" || answers.starport == "Y") {
     if (auto step = answerPicker(session, answers.pick); !step) return step;
   }
-  if (auto step = goThroughReport(session, answers.name, answers.hex, pages, answers.pressEnter, answers.lastWait); !step) {
+  if (auto step = goThroughReport(session, answers.name, answers.hex, pages, answers.pressEnter,
+                                  answers.lastWait);
+      !step) {
     return step;
   }
   return waitForPrompt(session, kAnotherWorld);
@@ -181,7 +194,8 @@ std::string passInput(const PassAnswers& answers) {
   if (answers.path == "y" || answers.path == "Y") input += answers.newPath + "\n";
   input += answers.nature + "\n" + answers.starport + "\n";
   if (answers.starport == "y" || answers.starport == "Y") input += answers.pick + "\n";
-  input += answers.pressEnter + "\n" + answers.name + "\n" + answers.hex + "\n" + answers.lastWait + "\n";
+  input += answers.pressEnter + "\n" + answers.name + "\n" + answers.hex + "\n" + answers.lastWait +
+           "\n";
   return input;
 }
 
@@ -189,13 +203,15 @@ testing::AssertionResult isRunTimeErrorReport(std::string_view text, int code) {
   char start[32];
   std::snprintf(start, sizeof start, "Runtime error %03d at ", code);
   const auto failure = [&] {
-    return testing::AssertionFailure() << "not the report of run-time error " << code << ": \"" << text << "\"";
+    return testing::AssertionFailure()
+           << "not the report of run-time error " << code << ": \"" << text << "\"";
   };
   if (!text.starts_with(start)) return failure();
   const std::string_view place = text.substr(std::strlen(start));
   if (place.size() != 12 || place[4] != ':' || place.substr(9) != ".\r\n") return failure();
   for (const std::size_t at : {0, 1, 2, 3, 5, 6, 7, 8}) {
-    if (std::string_view("0123456789ABCDEF").find(place[at]) == std::string_view::npos) return failure();
+    if (std::string_view("0123456789ABCDEF").find(place[at]) == std::string_view::npos)
+      return failure();
   }
   return testing::AssertionSuccess();
 }

@@ -29,7 +29,8 @@ bool promptAtCursor(const TerminalSession& session, std::string_view prompt);
 testing::AssertionResult waitForPrompt(TerminalSession& session, std::string_view prompt);
 
 // Waits for `prompt` at the cursor, then types `typed` and Return.
-testing::AssertionResult answerPrompt(TerminalSession& session, std::string_view prompt, std::string_view typed);
+testing::AssertionResult answerPrompt(TerminalSession& session, std::string_view prompt,
+                                      std::string_view typed);
 
 // The title screen: waits for "Press Return..." with the cursor after it.
 testing::AssertionResult waitForTitle(TerminalSession& session);
@@ -57,8 +58,9 @@ struct ReportPages {
 
 // Page 1 and Return, page 2 with the name and hex location, page 3 and
 // Return; what is typed before each Return on pages 1 and 3 is given.
-testing::AssertionResult goThroughReport(TerminalSession& session, std::string_view name, std::string_view hex,
-                                         ReportPages* pages = nullptr, std::string_view pressEnter = "",
+testing::AssertionResult goThroughReport(TerminalSession& session, std::string_view name,
+                                         std::string_view hex, ReportPages* pages = nullptr,
+                                         std::string_view pressEnter = "",
                                          std::string_view lastWait = "");
 
 // The world file that the pages stand for: 22 lines joined by CR LF.
@@ -81,12 +83,13 @@ struct PassAnswers {
   std::string pressEnter;      // typed at page 1
   std::string name = "Okoro";
   std::string hex = "0304";
-  std::string lastWait;        // typed at page 3
+  std::string lastWait;  // typed at page 3
 };
 
 // Title and every later step up to the another-world prompt, which it waits
 // for but does not answer.
-testing::AssertionResult runPassToAnotherWorld(TerminalSession& session, const PassAnswers& answers = {},
+testing::AssertionResult runPassToAnotherWorld(TerminalSession& session,
+                                               const PassAnswers& answers = {},
                                                ReportPages* pages = nullptr);
 
 // The same pass as lines of standard input for line mode, each ended by LF.

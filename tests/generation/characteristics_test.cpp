@@ -32,10 +32,9 @@ TEST_F(CharacteristicsTest, Atmosphere) {
     int size, roll, atmosphere;
   };
   const Case cases[] = {
-      {0, 12, 0},  {0, 7, 0},   {0, 2, 0},    // size 0 has none, whatever the roll
-      {1, 2, 0},   {1, 6, 0},   {1, 7, 1},    {1, 12, 6},  // below 0 raised to 0
-      {4, 3, 0},   {4, 4, 1},   {6, 7, 6},    {5, 2, 0},
-      {10, 2, 5},  {10, 12, 15},                           // not capped at 10
+      {0, 12, 0}, {0, 7, 0}, {0, 2, 0},              // size 0 has none, whatever the roll
+      {1, 2, 0},  {1, 6, 0}, {1, 7, 1}, {1, 12, 6},  // below 0 raised to 0
+      {4, 3, 0},  {4, 4, 1}, {6, 7, 6}, {5, 2, 0},  {10, 2, 5}, {10, 12, 15},  // not capped at 10
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "size " << c.size << ", roll " << c.roll);
@@ -50,17 +49,17 @@ TEST_F(CharacteristicsTest, Hydrographics) {
     int size, atmosphere, roll, hydrographics;
   };
   const Case cases[] = {
-      {0, 0, 12, 0},   {1, 5, 12, 0},   {1, 10, 12, 0},  // size 0 or 1 has none
-      {10, 5, 12, 15}, {10, 9, 12, 15}, {10, 2, 12, 15}, // atmosphere 2 to 9: no modifier
-      {10, 15, 12, 11}, {10, 10, 12, 11},                 // atmosphere 10 and more: -4
-      {10, 1, 12, 11}, {10, 0, 12, 11},                   // atmosphere 0 and 1: -4
-      {2, 5, 12, 7},   {2, 5, 7, 2},    {2, 5, 4, 0},     // size 2 gives at most 7
-      {5, 1, 7, 1},    {5, 1, 6, 0},    {5, 1, 2, 0},     // modifier applied before the bound
-      {6, 3, 8, 7},    {6, 11, 8, 3},
+      {0, 0, 12, 0},    {1, 5, 12, 0},    {1, 10, 12, 0},   // size 0 or 1 has none
+      {10, 5, 12, 15},  {10, 9, 12, 15},  {10, 2, 12, 15},  // atmosphere 2 to 9: no modifier
+      {10, 15, 12, 11}, {10, 10, 12, 11},                   // atmosphere 10 and more: -4
+      {10, 1, 12, 11},  {10, 0, 12, 11},                    // atmosphere 0 and 1: -4
+      {2, 5, 12, 7},    {2, 5, 7, 2},     {2, 5, 4, 0},     // size 2 gives at most 7
+      {5, 1, 7, 1},     {5, 1, 6, 0},     {5, 1, 2, 0},     // modifier applied before the bound
+      {6, 3, 8, 7},     {6, 11, 8, 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "size " << c.size << ", atmosphere " << c.atmosphere
-                                    << ", roll " << c.roll);
+    SCOPED_TRACE(testing::Message()
+                 << "size " << c.size << ", atmosphere " << c.atmosphere << ", roll " << c.roll);
     world.size = static_cast<std::int16_t>(c.size);
     world.atmosphere = static_cast<std::int16_t>(c.atmosphere);
     runOnRoll(generateHydrographics, c.roll);
@@ -73,8 +72,8 @@ TEST_F(CharacteristicsTest, GovernmentBuildsOnPopulationAndLawOnGovernment) {
     int base, roll, result;
   };
   const Case cases[] = {
-      {0, 2, 0},   {0, 7, 0},  {0, 8, 1},  {0, 12, 5}, {5, 2, 0}, {6, 2, 1},
-      {10, 2, 5},  {10, 12, 15}, {15, 2, 10}, {15, 12, 20},
+      {0, 2, 0}, {0, 7, 0},  {0, 8, 1},    {0, 12, 5},  {5, 2, 0},
+      {6, 2, 1}, {10, 2, 5}, {10, 12, 15}, {15, 2, 10}, {15, 12, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "base " << c.base << ", roll " << c.roll);

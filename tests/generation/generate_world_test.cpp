@@ -10,14 +10,16 @@ namespace {
 
 using GenerateWorldTest = GenerationTest;
 
-
-
 std::vector<std::uint16_t> multiplierBounds() { return {2, 5}; }
 
 TEST_F(GenerateWorldTest, FullWorldWithEverySecondRoll) {
   world.starport = 'B';
-  scriptDraws(join({rolls({9, 8, 6, 8, 9, 5}), {face(4)}, rolls({8, 8, 9}), {1, 2},
-                    rolls({10, 9}), rolls({12, 12})}));
+  scriptDraws(join({rolls({9, 8, 6, 8, 9, 5}),
+                    {face(4)},
+                    rolls({8, 8, 9}),
+                    {1, 2},
+                    rolls({10, 9}),
+                    rolls({12, 12})}));
   generateWorldRules();
 
   EXPECT_EQ(world.size, 7);
@@ -36,9 +38,8 @@ TEST_F(GenerateWorldTest, FullWorldWithEverySecondRoll) {
   EXPECT_EQ(world.gasGiants, 4);
   EXPECT_EQ(world.planetoidBelts, 3);
   EXPECT_EQ(world.travelZone, 'G');
-  EXPECT_EQ(randomScript.bounds,
-            join({dieBounds(12), dieBounds(1), dieBounds(6), multiplierBounds(), dieBounds(4),
-                  dieBounds(4)}));
+  EXPECT_EQ(randomScript.bounds, join({dieBounds(12), dieBounds(1), dieBounds(6),
+                                       multiplierBounds(), dieBounds(4), dieBounds(4)}));
   expectScriptUsedUp();
 }
 
@@ -61,8 +62,8 @@ TEST_F(GenerateWorldTest, RedZoneWorldWithNoSecondRolls) {
   EXPECT_EQ(world.gasGiants, 0);
   EXPECT_EQ(world.planetoidBelts, 0);
   EXPECT_EQ(world.travelZone, 'R');
-  EXPECT_EQ(randomScript.bounds, join({dieBounds(12), dieBounds(1), multiplierBounds(),
-                                       dieBounds(2), dieBounds(2)}));
+  EXPECT_EQ(randomScript.bounds,
+            join({dieBounds(12), dieBounds(1), multiplierBounds(), dieBounds(2), dieBounds(2)}));
   expectScriptUsedUp();
 }
 
@@ -81,16 +82,15 @@ TEST_F(GenerateWorldTest, BaseRollsPerStarport) {
     std::vector<std::uint16_t> baseDraws;
     for (int i = 0; i < c.baseRolls; ++i) baseDraws = join({baseDraws, rolls({12})});
     // The multiplier only comes out as 8 if it takes the draws after the bases.
-    scriptDraws(join({rolls({7, 7, 7, 7, 7, 7}), {face(3)}, baseDraws, {1, 3}, rolls({4}),
-                      rolls({7})}));
+    scriptDraws(
+        join({rolls({7, 7, 7, 7, 7, 7}), {face(3)}, baseDraws, {1, 3}, rolls({4}), rolls({7})}));
     generateWorldRules();
     EXPECT_EQ(world.navalBase, c.naval);
     EXPECT_EQ(world.scoutBase, c.scout);
     EXPECT_EQ(world.nonMilitaryBase, c.nonMilitary);
     EXPECT_EQ(world.populationMultiplier, 8);
-    EXPECT_EQ(randomScript.bounds,
-              join({dieBounds(13 + 2 * static_cast<std::size_t>(c.baseRolls)), multiplierBounds(),
-                    dieBounds(4)}));
+    EXPECT_EQ(randomScript.bounds, join({dieBounds(13 + 2 * static_cast<std::size_t>(c.baseRolls)),
+                                         multiplierBounds(), dieBounds(4)}));
     expectScriptUsedUp();
   }
 }

@@ -19,7 +19,6 @@ TEST(ProfileDigitTest, DigitsThenLettersAndLForTwenty) {
   EXPECT_EQ(profileDigit(21), '?');
 }
 
-
 TEST_F(ProfileDigitsTest, EachFieldFromItsOwnNumberWhichIsKept) {
   struct Case {
     int size, atmosphere, hydrographics, population, government, lawLevel, techLevel;

@@ -10,8 +10,8 @@
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 #include "control/frame_expectation.h"
-#include "generation/starport_texts.h"
 #include "control/screen_frame.h"
+#include "generation/starport_texts.h"
 #include "generation/world_test_support.h"
 
 namespace {
@@ -22,11 +22,12 @@ const std::string kNaturePrompt =
     "             :3-Mature\n"
     "             :4-Cluster      .:";
 const std::string kNatureMessage = "A value between 1 & 4 please.\n";
-const std::string kQuestion =
-    "Do you wish to Determine starport size ?[else comp. will do so]...>";
+const std::string kQuestion = "Do you wish to Determine starport size ?[else comp. will do so]...>";
 // A panel row (1 to 19) as its 71 characters.
 std::string panelRow(int row) { return screenRowText(row).substr(3, 71); }
-std::string padded(std::string_view text) { return std::string(text) + std::string(71 - text.size(), ' '); }
+std::string padded(std::string_view text) {
+  return std::string(text) + std::string(71 - text.size(), ' ');
+}
 
 // The dialogue text of one picker round: what is written up to the typed
 // answer, the answer and its Enter. The boxes' letters are written too.
@@ -68,13 +69,20 @@ TEST_F(StarportTest, NatureAnswers) {
     bool refused;
     int nature;
   } cases[] = {
-      {"1", "", false, 1},          {"4", "", false, 4},
-      {"3 and more", "", false, 3}, {"  2", "", false, 2},
-      {"+3", "", false, 3},         {"", "3", false, 3},
-      {"   ", "3", false, 3},       {"0", "2", true, 2},
-      {"5", "2", true, 2},          {"-1", "2", true, 2},
-      {"2x", "2", true, 2},         {"abc", "2", true, 2},
-      {"65537", "2", true, 2},      {"-65535", "2", true, 2},  // 1 in 16 bits
+      {"1", "", false, 1},
+      {"4", "", false, 4},
+      {"3 and more", "", false, 3},
+      {"  2", "", false, 2},
+      {"+3", "", false, 3},
+      {"", "3", false, 3},
+      {"   ", "3", false, 3},
+      {"0", "2", true, 2},
+      {"5", "2", true, 2},
+      {"-1", "2", true, 2},
+      {"2x", "2", true, 2},
+      {"abc", "2", true, 2},
+      {"65537", "2", true, 2},
+      {"-65535", "2", true, 2},  // 1 in 16 bits
       {"99999999999999999999999", "2", true, 2},
   };
   for (const auto& c : cases) {
@@ -138,8 +146,8 @@ TEST_F(StarportTest, RolledStarportByNatureAndTotal) {
     int total;
     const char* letters;
   } cases[] = {
-      {2, "AAAA"},  {3, "AAAA"},  {4, "BAAA"}, {5, "BBBA"}, {6, "CBBB"}, {7, "CCCB"},
-      {8, "CCCC"},  {9, "DDDC"},  {10, "EEED"}, {11, "EEEE"}, {12, "XXEX"},
+      {2, "AAAA"}, {3, "AAAA"}, {4, "BAAA"},  {5, "BBBA"},  {6, "CBBB"},  {7, "CCCB"},
+      {8, "CCCC"}, {9, "DDDC"}, {10, "EEED"}, {11, "EEEE"}, {12, "XXEX"},
   };
   for (const auto& c : cases) {
     for (std::int16_t nature = Backwater; nature <= Cluster; ++nature) {
@@ -163,9 +171,9 @@ TEST_F(StarportTest, PickerAnswers) {
     bool refused;  // then c is typed
     char starport;
   } cases[] = {
-      {"b", false, 'B'},  {"ab", false, 'B'}, {"", false, 'A'},  {"x", false, 'X'},
-      {"E", false, 'E'},  {"eA", false, 'A'}, {"B ", true, 'C'}, {"q", true, 'C'},
-      {"1", true, 'C'},   {"X-", true, 'C'},
+      {"b", false, 'B'}, {"ab", false, 'B'}, {"", false, 'A'},  {"x", false, 'X'},
+      {"E", false, 'E'}, {"eA", false, 'A'}, {"B ", true, 'C'}, {"q", true, 'C'},
+      {"1", true, 'C'},  {"X-", true, 'C'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.answer << '"');

@@ -23,7 +23,6 @@ void setCharacteristics(const Characteristics& c) {
   world.lawLevel = static_cast<std::int16_t>(c.lawLevel);
 }
 
-
 std::string describe(const Characteristics& c) {
   return "size " + std::to_string(c.size) + " atm " + std::to_string(c.atmosphere) + " hyd " +
          std::to_string(c.hydrographics) + " pop " + std::to_string(c.population) + " gov " +
@@ -36,12 +35,9 @@ TEST_F(TradeClassificationTest, WholeWorlds) {
     const char* codes;
   };
   const Case cases[] = {
-      {{0, 0, 0, 0, 0, 0}, "As Ba Lo Ni Va"},
-      {{2, 2, 4, 7, 2, 0}, ""},
-      {{2, 2, 0, 9, 5, 5}, "De Hi In Na Po"},
-      {{7, 8, 6, 6, 8, 6}, "Ag Ni Ri"},
-      {{10, 15, 15, 8, 13, 18}, "Fl Hi"},
-      {{10, 12, 10, 3, 0, 0}, "Fl Lo Ni Wa"},
+      {{0, 0, 0, 0, 0, 0}, "As Ba Lo Ni Va"}, {{2, 2, 4, 7, 2, 0}, ""},
+      {{2, 2, 0, 9, 5, 5}, "De Hi In Na Po"}, {{7, 8, 6, 6, 8, 6}, "Ag Ni Ri"},
+      {{10, 15, 15, 8, 13, 18}, "Fl Hi"},     {{10, 12, 10, 3, 0, 0}, "Fl Lo Ni Wa"},
       {{3, 0, 3, 10, 12, 9}, "Hi Ic Na Va"},
   };
   for (const Case& c : cases) {

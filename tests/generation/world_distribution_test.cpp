@@ -96,21 +96,21 @@ char zoneFor(int gov, int law) {
 std::array<bool, kTradeCodeCount> tradeCodesFor(int siz, int atm, int hyd, int pop, int gov,
                                                 int law) {
   return {
-      within(atm, 4, 8) && within(hyd, 4, 8) && within(pop, 5, 7),           // Ag
-      siz == 0 && atm == 0 && hyd == 0,                                       // As
-      pop == 0 && gov == 0 && law == 0,                                       // Ba
-      atm > 1 && hyd == 0,                                                    // De
-      siz > 9 && atm > 0,                                                     // Fl
-      pop > 7,                                                                // Hi
-      atm < 2 && hyd > 0,                                                     // Ic
-      pop > 8 && oneOf(atm, {2, 3, 4, 7, 9}),                                 // In
-      pop < 4,                                                                // Lo
-      atm < 4 && hyd < 4 && pop > 5,                                          // Na
-      pop < 7,                                                                // Ni
-      within(atm, 2, 5) && hyd < 4,                                           // Po
-      oneOf(atm, {6, 8}) && within(pop, 6, 8) && within(gov, 4, 9),           // Ri
-      atm == 0,                                                               // Va
-      hyd == 10,                                                              // Wa
+      within(atm, 4, 8) && within(hyd, 4, 8) && within(pop, 5, 7),   // Ag
+      siz == 0 && atm == 0 && hyd == 0,                              // As
+      pop == 0 && gov == 0 && law == 0,                              // Ba
+      atm > 1 && hyd == 0,                                           // De
+      siz > 9 && atm > 0,                                            // Fl
+      pop > 7,                                                       // Hi
+      atm < 2 && hyd > 0,                                            // Ic
+      pop > 8 && oneOf(atm, {2, 3, 4, 7, 9}),                        // In
+      pop < 4,                                                       // Lo
+      atm < 4 && hyd < 4 && pop > 5,                                 // Na
+      pop < 7,                                                       // Ni
+      within(atm, 2, 5) && hyd < 4,                                  // Po
+      oneOf(atm, {6, 8}) && within(pop, 6, 8) && within(gov, 4, 9),  // Ri
+      atm == 0,                                                      // Va
+      hyd == 10,                                                     // Wa
   };
 }
 
@@ -159,7 +159,8 @@ Exact computeExact() {
   for (int i = 0; i < 7; ++i)
     for (int v = 0; v < kCells; ++v)
       (*characteristics[i])[v] = static_cast<double>(marginal[i][v]) / kAllRolls;
-  for (int i = 0; i < kTradeCodeCount; ++i) exact.trade[i] = static_cast<double>(trade[i]) / kAllRolls;
+  for (int i = 0; i < kTradeCodeCount; ++i)
+    exact.trade[i] = static_cast<double>(trade[i]) / kAllRolls;
 
   static constexpr int starportModifier[6] = {6, 4, 2, 0, 0, -4};  // A B C D E X
   for (int s = 0; s < 6; ++s)
@@ -268,7 +269,8 @@ void expectFits(const std::string& what, const Counts& observed, const Distribut
 }
 
 std::uint64_t testSeed() {
-  if (const char* fixed = std::getenv("CORVANDER_TEST_SEED")) return std::strtoull(fixed, nullptr, 10);
+  if (const char* fixed = std::getenv("CORVANDER_TEST_SEED"))
+    return std::strtoull(fixed, nullptr, 10);
   return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
@@ -282,9 +284,9 @@ TEST(WorldDistributionTest, EveryQuantityFollowsTheDice) {
     for (double p : d) sum += p;
     return sum;
   };
-  for (const Distribution* d : {&exact.size, &exact.atmosphere, &exact.hydrographics,
-                                &exact.population, &exact.government, &exact.lawLevel,
-                                &exact.multiplier, &exact.gasGiants, &exact.belts, &exact.zone})
+  for (const Distribution* d :
+       {&exact.size, &exact.atmosphere, &exact.hydrographics, &exact.population, &exact.government,
+        &exact.lawLevel, &exact.multiplier, &exact.gasGiants, &exact.belts, &exact.zone})
     ASSERT_NEAR(total(*d), 1.0, 1e-12);
   for (int s = 0; s < 6; ++s) {
     ASSERT_NEAR(total(exact.tech[s]), 1.0, 1e-12);

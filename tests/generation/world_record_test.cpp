@@ -66,10 +66,10 @@ TEST(ResetWorldTest, ClearsExactlyTheListedFields) {
   EXPECT_EQ(world.government, 14);
   EXPECT_EQ(world.lawLevel, 19);
   EXPECT_EQ(world.techLevel, 17);
-  EXPECT_EQ(std::string({world.sizeDigit, world.atmosphereDigit, world.hydrographicsDigit,
-                         world.populationDigit, world.governmentDigit, world.lawDigit,
-                         world.techDigit}),
-            "7CD9EJH");
+  EXPECT_EQ(
+      std::string({world.sizeDigit, world.atmosphereDigit, world.hydrographicsDigit,
+                   world.populationDigit, world.governmentDigit, world.lawDigit, world.techDigit}),
+      "7CD9EJH");
   EXPECT_EQ(std::string(world.nameCells.begin(), world.nameCells.end()), "Terminus       ");
   EXPECT_EQ(world.hexLocation, "0304");
 }

@@ -41,7 +41,10 @@ TEST_F(OutputPathTest, ReadsTheFirstLineOfTheConfigurationFile) {
       {"no line end", "world.txt", "world.txt"},
       {"no line end, over 255", std::string(256, 'w') + "x", w255},
       {"a lone LF is ordinary", "a\nb\r\nc", "a\nb"},
-      {"Ctrl-Z ends the text", "w.txt\x1a" "rest\r\n", "w.txt"},
+      {"Ctrl-Z ends the text",
+       "w.txt\x1a"
+       "rest\r\n",
+       "w.txt"},
       {"Ctrl-Z with no CR anywhere", "z.txt\x1a", "z.txt"},
       {"blanks and case kept", " My World.TXT \r\n", " My World.TXT "},
   };
@@ -79,8 +82,8 @@ TEST_F(OutputPathTest, DialogueRowsShowThePathWholeAndWrapped) {
 }
 
 TEST_F(OutputPathTest, EmptyPathOrLeadingCarriageReturnSendsTheWorldFileToStandardOutput) {
-  for (const std::string& bytes : {std::string(""), std::string("\r\nworld.txt\r\n"),
-                                  std::string("\x1aworld.txt")}) {
+  for (const std::string& bytes :
+       {std::string(""), std::string("\r\nworld.txt\r\n"), std::string("\x1aworld.txt")}) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     resetConsole();
     drawScreenFrame();
@@ -125,7 +128,8 @@ TEST_F(OutputPathTest, OnlyTheWholeAnswersNAndLowerNEndWithoutTouchingTheFile) {
     EXPECT_EQ(outputPath, "world.txt");
     EXPECT_EQ(fileContents("corvande.dat"), stored) << "byte for byte";
     const timespec after = modificationTime("corvande.dat");
-    EXPECT_TRUE(after.tv_sec == before.tv_sec && after.tv_nsec == before.tv_nsec) << "not rewritten";
+    EXPECT_TRUE(after.tv_sec == before.tv_sec && after.tv_nsec == before.tv_nsec)
+        << "not rewritten";
     EXPECT_TRUE(fileExists("world.txt"));
     closeWorldFile();
     ASSERT_EQ(unlink("world.txt"), 0);

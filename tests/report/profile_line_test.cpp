@@ -13,13 +13,13 @@ TEST(ProfileLine, WorkedExampleColumnByColumn) {
   ASSERT_EQ(line.size(), 48u);
   EXPECT_EQ(line.substr(0, 15), "Okoro          ");  // columns 1 to 15
   EXPECT_EQ(line.substr(15, 1), " ");
-  EXPECT_EQ(line.substr(16, 6), "  0304");           // 17 to 22
+  EXPECT_EQ(line.substr(16, 6), "  0304");  // 17 to 22
   EXPECT_EQ(line.substr(22, 1), " ");
-  EXPECT_EQ(line.substr(23, 9), "B684977-8");        // 24 to 32
-  EXPECT_EQ(line.substr(32, 6), " N  M ");           // 33 to 38
-  EXPECT_EQ(line.substr(38, 3), "Hi ");              // 39 to 41
-  EXPECT_EQ(line.substr(41, 3), "   ");              // 42 to 44
-  EXPECT_EQ(line.substr(44, 4), "G513");             // 45 to 48
+  EXPECT_EQ(line.substr(23, 9), "B684977-8");  // 24 to 32
+  EXPECT_EQ(line.substr(32, 6), " N  M ");     // 33 to 38
+  EXPECT_EQ(line.substr(38, 3), "Hi ");        // 39 to 41
+  EXPECT_EQ(line.substr(41, 3), "   ");        // 42 to 44
+  EXPECT_EQ(line.substr(44, 4), "G513");       // 45 to 48
 }
 
 TEST(ProfileLine, EveryRowOfTheBasesTable) {
@@ -27,8 +27,8 @@ TEST(ProfileLine, EveryRowOfTheBasesTable) {
     int naval, scout, nonMilitary;
     const char* field;
   } rows[] = {
-      {0, 0, 0, "   "},    {1, 1, 0, " A "},    {1, 0, 0, " N "},    {0, 1, 0, " S "},
-      {0, 0, 1, " M "},    {1, 1, 1, " A  M "}, {1, 0, 1, " N  M "}, {0, 1, 1, " S  M "},
+      {0, 0, 0, "   "}, {1, 1, 0, " A "},    {1, 0, 0, " N "},    {0, 1, 0, " S "},
+      {0, 0, 1, " M "}, {1, 1, 1, " A  M "}, {1, 0, 1, " N  M "}, {0, 1, 1, " S  M "},
   };
   for (const auto& row : rows) {
     fillOkoro();
@@ -80,10 +80,10 @@ TEST(ProfileLine, NameCellsAndHexLocationWidths) {
     std::string hex;
     std::string columns1to22;
   } cases[] = {
-      {"", "", blanks},                                              // 15 + 1 + 6 blanks
+      {"", "", blanks},  // 15 + 1 + 6 blanks
       {"Thirteen Char", "12345", "Thirteen Char" + blanks.substr(0, 4) + "12345"},
       {"A", "1", "A" + blanks.substr(0, 20) + "1"},
-      {" lead", " 03", " lead" + blanks.substr(0, 15) + "03"},      // blanks kept as typed
+      {" lead", " 03", " lead" + blanks.substr(0, 15) + "03"},  // blanks kept as typed
   };
   for (const auto& c : cases) {
     fillOkoro();

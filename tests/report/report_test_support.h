@@ -62,7 +62,9 @@ inline std::string panelText(int row) {
 }
 
 // The 15 name cells as one text.
-inline std::string nameCellsText() { return std::string(world.nameCells.begin(), world.nameCells.end()); }
+inline std::string nameCellsText() {
+  return std::string(world.nameCells.begin(), world.nameCells.end());
+}
 
 // Fills nameCells the way the screen report does, for records filled by hand.
 inline void setName(const std::string& name) {
@@ -107,8 +109,8 @@ inline void fillOkoro() {
 
 // Its 48-character profile line, column by column.
 inline std::string okoroProfileLine() {
-  return std::string("Okoro") + std::string(10, ' ') + " " + "  0304" + " " + "B684977-8" +
-         " N " + " M " + "Hi " + "   " + "G513";
+  return std::string("Okoro") + std::string(10, ' ') + " " + "  0304" + " " + "B684977-8" + " N " +
+         " M " + "Hi " + "   " + "G513";
 }
 
 // Its world file, all 22 lines.

@@ -19,19 +19,25 @@ class ScreenReportTest : public ::testing::Test {
   }
   void TearDown() override { stopScriptedKeys(); }
 
-  static void expectAllKeysTaken() {
-    EXPECT_EQ(scriptedKeysLeft(), 0u) << "keys left over";
-  }
+  static void expectAllKeysTaken() { EXPECT_EQ(scriptedKeysLeft(), 0u) << "keys left over"; }
 };
 
 TEST_F(ScreenReportTest, PageOneRows) {
   scriptKeys("typed and ignored\r");
   showCharacteristicsPage();
   const char* rows[] = {
-      "StarPort -B",         "World Size -6",         "Atmosphere -8",
-      "Hydrographics -4",    "Population -9",         "Government -7",
-      "Law Level -7",        "Technology Level -8",   "Naval Base present.",
-      "No Scout base present.", "Non military base present.", "",
+      "StarPort -B",
+      "World Size -6",
+      "Atmosphere -8",
+      "Hydrographics -4",
+      "Population -9",
+      "Government -7",
+      "Law Level -7",
+      "Technology Level -8",
+      "Naval Base present.",
+      "No Scout base present.",
+      "Non military base present.",
+      "",
       "Press Entertyped and ignored",
   };
   for (int row = 1; row <= 13; ++row) EXPECT_EQ(panelText(row), rows[row - 1]) << "row " << row;
@@ -93,8 +99,15 @@ TEST_F(ScreenReportTest, PageTwoRowsAndAnswers) {
   scriptKeys("Okoro\r0304\r");
   showTradeAndCountsPage();
   const char* rows[] = {
-      "Trade Classifications :", "Hi ,", "Population Multiplier -5", "Gas Giants -3",
-      "Planetoid Belts -1",      "Travel Zone -G", "", "", "Enter name ...Okoro",
+      "Trade Classifications :",
+      "Hi ,",
+      "Population Multiplier -5",
+      "Gas Giants -3",
+      "Planetoid Belts -1",
+      "Travel Zone -G",
+      "",
+      "",
+      "Enter name ...Okoro",
       "Enter Hex Location ...0304",
   };
   for (int row = 1; row <= 10; ++row) EXPECT_EQ(panelText(row), rows[row - 1]) << "row " << row;
