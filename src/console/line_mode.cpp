@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <deque>
 
 #include "console/byte_io.h"
@@ -21,6 +22,17 @@ struct LineModeState {
 
 LineModeState lineMode;
 
+// What each byte of the dialogue is sent as: itself where printable or a line
+// end, '?' otherwise.
+constexpr auto kShownAs = [] {
+  std::array<char, 256> shown{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    shown[b] = b == '\n' || isPrintableByte(b) ? static_cast<char>(b) : '?';
+  }
+  return shown;
+}();
+
 }  // namespace
 
 void startLineMode() { lineMode.active = true; }
@@ -39,9 +51,7 @@ std::string& transcript() { return lineMode.transcript; }
 int flushTranscript() {
   if (lineMode.transcript.empty()) return kResultOk;
   // Plain text only: control bytes from files never reach the reader's terminal.
-  for (char& c : lineMode.transcript) {
-    if (c != '\n' && !isPrintableByte(static_cast<unsigned char>(c))) c = '?';
-  }
+  for (char& c : lineMode.transcript) c = kShownAs[static_cast<unsigned char>(c)];
   const int result = writeAll(STDERR_FILENO, lineMode.transcript);
   lineMode.transcript.clear();
   return result == kStoppedBySignal ? result : kResultOk;
