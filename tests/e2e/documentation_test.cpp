@@ -1,0 +1,33 @@
+// The README and the manual page show the run-time error line that the
+// program really prints.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/terminal_harness.h"
+#include "e2e/world_pass.h"
+
+namespace e2e {
+namespace {
+
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Documentation, ShowsTheLineForAMissingConfigurationFile) {
+  WorkDir dir;  // no corvande.dat
+  const LineModeResult result = runLineMode(dir.path(), "\n");
+  ASSERT_TRUE(exitedWith(result.status, 2)) << describeStatus(result.status);
+  ASSERT_TRUE(isRunTimeErrorReport(result.standardOutput, 2));
+  const std::string line = result.standardOutput.substr(0, result.standardOutput.size() - 2);
+  EXPECT_NE(sourceFile("README.md").find("    " + line + "\n"), std::string::npos)
+      << "README.md should show " << line;
+  EXPECT_NE(sourceFile("doc/corvander.1").find("\"" + line + "\""), std::string::npos)
+      << "doc/corvander.1 should show " << line;
+}
+
+}  // namespace
+}  // namespace e2e
