@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/erase_check.h"
 #include "console/frame_encoder.h"
 #include "fuzz_check.h"
 
@@ -183,25 +184,6 @@ std::string withRepeatsSpelledOut(std::string_view bytes) {
   return out;
 }
 
-// Without bce a terminal erases in its default colours, so an erase (ech, el,
-// clear) may come only while the attributes are reset. `defaultPen` carries
-// whether they are from one frame to the next.
-bool erasesOnlyInDefaultPen(std::string_view bytes, bool& defaultPen) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
-       at = bytes.find("\x1b[", at + 1)) {
-    const std::size_t final = bytes.find_first_not_of("0123456789;", at + 2);
-    if (final == std::string_view::npos) break;
-    const std::string_view params = bytes.substr(at + 2, final - at - 2);
-    if (bytes[final] == 'm') {
-      defaultPen = params.find_first_not_of("0;") == std::string_view::npos || params == "0;10";
-    } else if (std::string_view("XKJ").find(bytes[final]) != std::string_view::npos &&
-               !defaultPen) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void sendFrame(VTerm* vt, TerminalPicture& picture, bool& defaultPen, const Frame& frame,
                const TerminalCapabilities& caps) {
   const std::string bytes =
@@ -219,7 +201,8 @@ void sendFrame(VTerm* vt, TerminalPicture& picture, bool& defaultPen, const Fram
   }
   // A line feed may reach the terminal as CR LF.
   FUZZ_CHECK(bytes.find('\n') == std::string::npos);
-  if (!caps.backColourErase) FUZZ_CHECK(erasesOnlyInDefaultPen(bytes, defaultPen));
+  if (!caps.backColourErase)
+    FUZZ_CHECK(eraseOutsideDefaultPen(bytes, defaultPen) == std::string_view::npos);
   const std::string shown = withRepeatsSpelledOut(bytes);
   vterm_input_write(vt, shown.data(), shown.size());
   checkShows(vt, frame, caps);

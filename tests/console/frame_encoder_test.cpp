@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/erase_check.h"
+
 // The terminfo headers define many short macro names, so they come last.
 #include <curses.h>
 #include <term.h>
@@ -203,26 +205,6 @@ void expectShows(VTerm* vt, const ScreenCells& wanted, CursorCell cursor,
   EXPECT_EQ(position.col, cursor.column);
 }
 
-// libvterm erases in the pen's colours, as with bce. Without bce a terminal
-// erases in its default colours, so there an erase (ech, el, clear) must come
-// only while the attributes are reset. Gives the offset of one that is not.
-std::size_t eraseOutsideDefaultPen(std::string_view bytes) {
-  bool defaultPen = false;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
-       at = bytes.find("\x1b[", at + 1)) {
-    const std::size_t final = bytes.find_first_not_of("0123456789;", at + 2);
-    if (final == std::string_view::npos) break;
-    const std::string_view params = bytes.substr(at + 2, final - at - 2);
-    if (bytes[final] == 'm') {
-      defaultPen = params.find_first_not_of("0;") == std::string_view::npos || params == "0;10";
-    } else if (std::string_view("XKJ").find(bytes[final]) != std::string_view::npos &&
-               !defaultPen) {
-      return at;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // ---- The table
 
 struct FrameCase {
@@ -279,7 +261,9 @@ TEST_P(FrameEncoderTable, TerminalShowsTheWantedFrame) {
   }
   EXPECT_EQ(bytes.find('\n'), std::string::npos) << "a line feed may reach the terminal as CR LF";
   if (!caps.backColourErase) {
-    EXPECT_EQ(eraseOutsideDefaultPen(bytes), std::string::npos) << "erases in the wrong colours";
+    bool defaultPen = false;
+    EXPECT_EQ(eraseOutsideDefaultPen(bytes, defaultPen), std::string::npos)
+        << "erases in the wrong colours";
   }
   EXPECT_EQ(encodeFrame(picture, wanted, cursor.row, cursor.column, caps), "")
       << "the picture is not what the terminal shows";
