@@ -35,6 +35,9 @@ TEST(TitleScreen, RowsAndCursorAfterPressReturn) {
   EXPECT_EQ(panelRow(4).substr(0, 40), "                         CORVANDER WORLD");
   EXPECT_EQ(panelRow(5).substr(0, 37), "                            GENERATOR");
   EXPECT_EQ(panelRow(6).substr(0, 34), "                             V 2.3");
+  // The title's version is the program's, without the patch number.
+  const std::string version = CORVANDER_VERSION;
+  EXPECT_EQ("V " + version.substr(0, version.rfind('.')), panelRow(6).substr(29, 5));
   for (const int empty : {1, 2, 3, 7, 10, 14, 15, 16}) {
     EXPECT_EQ(panelRow(empty), std::string(71, ' ')) << "row " << empty;
   }
