@@ -28,9 +28,10 @@ namespace {
 // How long the rest of a key sequence may take once its Esc has come.
 constexpr int kEscapeWaitMs = 100;
 
-// Signals that end the program, unless they were ignored when it started.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// Signals that end or suspend the program are handled unless they were
+// ignored when it started; the others always.
+constexpr int kIgnorableSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+constexpr int kOtherSignals[] = {SIGCONT, SIGWINCH};
 constexpr int kSignalCount = 7;
 
 struct TerminalState {
@@ -92,11 +93,8 @@ void installSignalHandlers() {
     ++tty.handledCount;
     handleSignal(signalNumber, onSignal);
   };
-  for (const int signalNumber : kEndingSignals) take(signalNumber, true);
-  take(SIGTSTP, true);
-  for (const int signalNumber : kOtherSignals) {
-    if (signalNumber != SIGTSTP) take(signalNumber, false);
-  }
+  for (const int signalNumber : kIgnorableSignals) take(signalNumber, true);
+  for (const int signalNumber : kOtherSignals) take(signalNumber, false);
 }
 
 void restoreSignalHandlers() {
