@@ -1123,15 +1123,23 @@ RowPath findPath(Context& ctx, const PathKey& key) {
   return path;
 }
 
+// The index of `key` among `keys`, found through `table` by its hash; keys
+// of the same hash are told apart by a second look. -1 when it is not there:
+// `hash` is then the free one to add it under.
+template <typename Key>
+int indexOfKey(const IndexTable& table, const std::vector<Key>& keys, const Key& key,
+               std::uint64_t& hash) {
+  for (;; ++hash) {
+    const int index = lookUp(table, hash);
+    if (index < 0 || keys[static_cast<std::size_t>(index)] == key) return index;
+  }
+}
+
 // The index of the path for a key, worked out once.
 std::size_t pathFor(Context& ctx, const PathKey& key) {
   std::uint64_t hash = hashOf(key);
-  for (;; ++hash) {
-    const int index = lookUp(ctx.pathTable, hash);
-    if (index < 0) break;
-    if (ctx.pathKeys[static_cast<std::size_t>(index)] == key) {
-      return static_cast<std::size_t>(index);
-    }
+  if (const int found = indexOfKey(ctx.pathTable, ctx.pathKeys, key, hash); found >= 0) {
+    return static_cast<std::size_t>(found);
   }
   const std::size_t index = ctx.paths.size();
   ctx.pathKeys.push_back(key);
@@ -1232,14 +1240,9 @@ ColumnSet erasableThatCounts(const ColumnSet& erasable, const ColumnSet& todoBla
 
 // The index of the piece for a key, worked out once.
 std::size_t pieceFor(Context& ctx, const PieceKey& key) {
-  // Keys of the same hash are told apart by a second look.
   std::uint64_t hash = hashOf(key);
-  for (;; ++hash) {
-    const int index = lookUp(ctx.pieceTable, hash);
-    if (index < 0) break;
-    if (ctx.pieceKeys[static_cast<std::size_t>(index)] == key) {
-      return static_cast<std::size_t>(index);
-    }
+  if (const int found = indexOfKey(ctx.pieceTable, ctx.pieceKeys, key, hash); found >= 0) {
+    return static_cast<std::size_t>(found);
   }
   const std::size_t index = ctx.pieces.size();
   if (index == 0) ctx.pieces.reserve(64);
