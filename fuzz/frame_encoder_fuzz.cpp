@@ -16,6 +16,7 @@
 
 #include "console/erase_check.h"
 #include "console/frame_encoder.h"
+#include "console/libvterm_terminal.h"
 #include "fuzz_check.h"
 
 // The terminfo headers define many short macro names, so they come last.
@@ -94,15 +95,6 @@ void paint(Bytes& in, Frame& frame) {
 }
 
 // ---- libvterm as the terminal
-
-using VTermPointer = std::unique_ptr<VTerm, decltype(&vterm_free)>;
-
-VTermPointer newTerminal(bool utf8) {
-  VTermPointer vt(vterm_new(kScreenRows, kScreenColumns), vterm_free);
-  vterm_set_utf8(vt.get(), utf8 ? 1 : 0);
-  vterm_screen_reset(vterm_obtain_screen(vt.get()), 1);
-  return vt;
-}
 
 bool isPalette(const VTermColor& colour, int index) {
   return VTERM_COLOR_IS_INDEXED(&colour) && !VTERM_COLOR_IS_DEFAULT_FG(&colour) &&

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/erase_check.h"
+#include "console/libvterm_terminal.h"
 
 // The terminfo headers define many short macro names, so they come last.
 #include <curses.h>
@@ -129,15 +130,6 @@ CursorCell cursorOf(Screen screen) {
 }
 
 // ---- libvterm as the terminal
-
-using VTermPointer = std::unique_ptr<VTerm, decltype(&vterm_free)>;
-
-VTermPointer newTerminal(bool utf8) {
-  VTermPointer vt(vterm_new(kScreenRows, kScreenColumns), vterm_free);
-  vterm_set_utf8(vt.get(), utf8 ? 1 : 0);
-  vterm_screen_reset(vterm_obtain_screen(vt.get()), 1);
-  return vt;
-}
 
 void feed(VTerm* vt, const std::string& bytes) {
   vterm_input_write(vt, bytes.data(), bytes.size());
