@@ -1,0 +1,146 @@
+#include "console/terminfo.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+// terminfo's header defines many short macro names, so it comes last.
+#include <curses.h>
+#include <term.h>
+
+namespace {
+
+// Strips "$<...>" padding, which only slow terminals need.
+std::string withoutPadding(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const std::size_t start = text.find("$<");
+    const std::size_t stop = start == std::string_view::npos ? start : text.find('>', start);
+    if (stop == std::string_view::npos) break;
+    const std::string_view inside = text.substr(start + 2, stop - start - 2);
+    const bool padding =
+        !inside.empty() && inside.find_first_not_of("0123456789.*/") == std::string_view::npos;
+    out += text.substr(0, padding ? start : stop + 1);
+    text.remove_prefix(stop + 1);
+  }
+  out += text;
+  return out;
+}
+
+std::string stringCapability(const char* name) {
+  const char* value = tigetstr(name);
+  // terminfo marks a cancelled capability with (char*)-1.
+  if (value == nullptr ||
+      value == reinterpret_cast<const char*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+    return {};
+  }
+  return withoutPadding(value);
+}
+
+}  // namespace
+
+bool expandPlainCapability(std::string_view format, int first, int second, std::string& out) {
+  if (format.find("%p") == std::string_view::npos) return false;
+  std::array<int, 2> parameters{first, second};
+  std::array<int, 8> stack{};
+  std::size_t depth = 0;
+  for (std::size_t at = 0; at < format.size(); ++at) {
+    if (format[at] != '%') {
+      out += format[at];
+      continue;
+    }
+    if (++at == format.size()) return false;
+    const char operation = format[at];
+    switch (operation) {
+      case '%': out += '%'; break;
+      case 'i':
+        ++parameters[0];
+        ++parameters[1];
+        break;
+      case 'p':
+        if (++at == format.size() || (format[at] != '1' && format[at] != '2')) return false;
+        if (depth == stack.size()) return false;
+        stack[depth++] = parameters[format[at] == '1' ? 0 : 1];
+        break;
+      case '{': {
+        int value = 0;
+        int digits = 0;
+        while (++at < format.size() && format[at] >= '0' && format[at] <= '9' && digits < 6) {
+          value = value * 10 + (format[at] - '0');
+          ++digits;
+        }
+        if (at == format.size() || format[at] != '}' || digits == 0) return false;
+        if (depth == stack.size()) return false;
+        stack[depth++] = value;
+        break;
+      }
+      case '+':
+      case '-': {
+        if (depth < 2) return false;
+        const int right = stack[--depth];
+        stack[depth - 1] = operation == '+' ? stack[depth - 1] + right : stack[depth - 1] - right;
+        break;
+      }
+      case 'd': {
+        if (depth == 0) return false;
+        std::array<char, 12> digits{};
+        const auto result =
+            std::to_chars(digits.data(), digits.data() + digits.size(), stack[--depth]);
+        out.append(digits.data(), result.ptr);
+        break;
+      }
+      case 'c': {
+        if (depth == 0) return false;
+        const int value = stack[--depth];
+        if (value <= 0 || value > 255) return false;
+        out += static_cast<char>(value);
+        break;
+      }
+      default: return false;
+    }
+  }
+  return true;
+}
+
+std::string expandCapability(const std::string& capability, int first, int second) {
+  if (capability.empty()) return {};
+  std::string plain;
+  if (expandPlainCapability(capability, first, second, plain)) return plain;
+  const char* text = tiparm(capability.c_str(), first, second);
+  return text == nullptr ? std::string() : std::string(text);
+}
+
+TerminalCapabilities readTerminalCapabilities() {
+  TerminalCapabilities caps;
+  caps.clearScreen = stringCapability("clear");
+  caps.cursorAddress = stringCapability("cup");
+  caps.cursorHome = stringCapability("home");
+  caps.carriageReturn = stringCapability("cr");
+  caps.cursorLeft = stringCapability("cub1");
+  caps.cursorRight = stringCapability("cuf1");
+  caps.cursorUp = stringCapability("cuu1");
+  caps.cursorDown = stringCapability("cud1");
+  caps.parmLeft = stringCapability("cub");
+  caps.parmRight = stringCapability("cuf");
+  caps.parmUp = stringCapability("cuu");
+  caps.parmDown = stringCapability("cud");
+  caps.columnAddress = stringCapability("hpa");
+  caps.rowAddress = stringCapability("vpa");
+  caps.eraseChars = stringCapability("ech");
+  caps.clearToEol = stringCapability("el");
+  caps.repeatChar = stringCapability("rep");
+  caps.exitAttributes = stringCapability("sgr0");
+  caps.enterBold = stringCapability("bold");
+  caps.enterReverse = stringCapability("rev");
+  caps.enterStandout = stringCapability("smso");
+  caps.setForeground = stringCapability("setaf");
+  caps.setBackground = stringCapability("setab");
+  caps.enterAltScreen = stringCapability("smcup");
+  caps.leaveAltScreen = stringCapability("rmcup");
+  caps.colours = std::max(tigetnum("colors"), 0);
+  if (caps.setForeground.empty() || caps.setBackground.empty()) caps.colours = 0;
+  caps.backColourErase = tigetflag("bce") > 0;
+  caps.autoMargins = tigetflag("am") > 0;
+  caps.newlineGlitch = tigetflag("xenl") > 0;
+  return caps;
+}
