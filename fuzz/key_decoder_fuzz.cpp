@@ -1,7 +1,9 @@
-// decodeKey on arbitrary bytes, with and without the wait being over.
+// decodeKey on arbitrary bytes, with and without the wait being over, with
+// key strings of a terminal's own.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "console/key_decoder.h"
 #include "fuzz_check.h"
@@ -9,9 +11,16 @@
 namespace {
 
 constexpr unsigned char kEscape = 27;
+// How far the prefixes of an input are tried.
+constexpr std::size_t kLongestPrefix = 64;
+
+// Key strings as terminfo gives them, some of them prefixes of others.
+const std::string kKeyStrings[] = {
+    "\x1b"
+    "A",
+    "\x1b?q", "\x1bOM", "\x1bP", "\x1bPx"};
 
 void checkOne(std::span<const unsigned char> bytes, bool waitOver, const DecodedKey& decoded) {
-  FUZZ_CHECK(decoded.used <= kLongestKeySequence);
   if (bytes.empty()) {
     FUZZ_CHECK(decoded.needMoreBytes);
     return;
@@ -19,7 +28,6 @@ void checkOne(std::span<const unsigned char> bytes, bool waitOver, const Decoded
   if (decoded.needMoreBytes) {
     FUZZ_CHECK(!waitOver);
     FUZZ_CHECK(bytes[0] == kEscape);
-    FUZZ_CHECK(bytes.size() < kLongestKeySequence);
     return;
   }
   FUZZ_CHECK(decoded.used >= 1);
@@ -41,16 +49,16 @@ bool sameKey(const DecodedKey& a, const DecodedKey& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const unsigned char> bytes(data, size);
-  const DecodedKey waiting = decodeKey(bytes, false);
-  const DecodedKey over = decodeKey(bytes, true);
+  const DecodedKey waiting = decodeKey(bytes, false, kKeyStrings);
+  const DecodedKey over = decodeKey(bytes, true, kKeyStrings);
   checkOne(bytes, false, waiting);
   checkOne(bytes, true, over);
   // A key decided without the wait is the same once the wait is over.
   if (!waiting.needMoreBytes) FUZZ_CHECK(sameKey(waiting, over));
 
   // A key decided on the first bytes stays so when more bytes come.
-  for (std::size_t length = 1; length < size && length <= kLongestKeySequence; ++length) {
-    const DecodedKey early = decodeKey(bytes.first(length), false);
+  for (std::size_t length = 1; length < size && length <= kLongestPrefix; ++length) {
+    const DecodedKey early = decodeKey(bytes.first(length), false, kKeyStrings);
     if (!early.needMoreBytes) FUZZ_CHECK(sameKey(early, waiting));
   }
 
@@ -59,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t keys = 0;
   while (at < size) {
     const std::span<const unsigned char> rest = bytes.subspan(at);
-    DecodedKey decoded = decodeKey(rest, false);
+    DecodedKey decoded = decodeKey(rest, false, kKeyStrings);
     checkOne(rest, false, decoded);
     if (decoded.needMoreBytes) {
-      decoded = decodeKey(rest, true);
+      decoded = decodeKey(rest, true, kKeyStrings);
       checkOne(rest, true, decoded);
       FUZZ_CHECK(!decoded.needMoreBytes);
     }

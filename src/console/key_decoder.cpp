@@ -1,46 +1,87 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 constexpr unsigned char kEscape = 27;
 
-DecodedKey key(Key k, std::size_t used) { return DecodedKey{false, k, used}; }
+// What the bytes after an Esc are as a key: the length of the longest key
+// they start with (0 for none), and whether all of them are the start of a
+// longer one.
+struct Match {
+  std::size_t complete = 0;
+  bool couldGrow = false;
+};
 
-// The Esc alone once the wait is over, else a call for more bytes.
-DecodedKey incomplete(bool waitOver) {
-  if (waitOver) return key(Key{KeyKind::Escape, 0}, 1);
-  return DecodedKey{true, Key{}, 0};
+void add(Match& match, std::size_t complete, bool couldGrow) {
+  match.complete = std::max(match.complete, complete);
+  match.couldGrow = match.couldGrow || couldGrow;
 }
 
-bool isParameterOrIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x3f; }
+bool isParameter(unsigned char byte) { return byte >= 0x30 && byte <= 0x3f; }
+bool isIntermediate(unsigned char byte) { return byte >= 0x20 && byte <= 0x2f; }
 bool isFinal(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
 
-// ESC [ followed by parameters and intermediates up to a final byte.
-DecodedKey controlSequence(std::span<const unsigned char> bytes, bool waitOver) {
-  if (bytes.size() < 3) return incomplete(waitOver);
-  if (bytes[2] == '[') {  // the Linux console's function keys: ESC [ [ A
-    if (bytes.size() < 4) return incomplete(waitOver);
-    return key(Key{}, 4);
+// ESC [ parameters intermediates final, and the console's ESC [ [ A to E.
+void matchControlSequence(std::span<const unsigned char> bytes, Match& match) {
+  const std::size_t size = bytes.size();
+  if (size >= 3 && bytes[2] == '[') {
+    if (size == 3) add(match, 0, true);
+    if (size > 3 && bytes[3] >= 'A' && bytes[3] <= 'E') add(match, 4, false);
   }
-  for (std::size_t i = 2; i < bytes.size(); ++i) {
-    if (isFinal(bytes[i])) return key(Key{}, i + 1);
-    // A byte that cannot stand in a sequence ends it, and is a key of its own.
-    if (!isParameterOrIntermediate(bytes[i])) return key(Key{}, i);
-    if (i + 1 == kLongestKeySequence) return key(Key{}, i + 1);
+  std::size_t at = 2;
+  while (at < size && isParameter(bytes[at])) ++at;
+  while (at < size && isIntermediate(bytes[at])) ++at;
+  if (at == size) {
+    add(match, 0, true);
+  } else if (isFinal(bytes[at])) {
+    add(match, at + 1, false);
   }
-  return incomplete(waitOver);
+}
+
+// ESC O and one of A to D, F, H, P to S.
+void matchSingleShift(std::span<const unsigned char> bytes, Match& match) {
+  if (bytes.size() == 2) {
+    add(match, 0, true);
+    return;
+  }
+  if (std::string_view("ABCDFHPQRS").find(static_cast<char>(bytes[2])) != std::string_view::npos) {
+    add(match, 3, false);
+  }
+}
+
+void matchKeyString(std::span<const unsigned char> bytes, std::string_view keyString,
+                    Match& match) {
+  const std::size_t common = std::min(bytes.size(), keyString.size());
+  if (common < 2) return;
+  for (std::size_t i = 0; i < common; ++i) {
+    if (bytes[i] != static_cast<unsigned char>(keyString[i])) return;
+  }
+  if (common == keyString.size()) {
+    add(match, common, false);
+  } else {
+    add(match, 0, true);
+  }
 }
 
 }  // namespace
 
-DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver) {
+DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver,
+                     std::span<const std::string> keyStrings) {
   if (bytes.empty()) return DecodedKey{true, Key{}, 0};
-  if (bytes[0] != kEscape) return key(keyForByte(bytes[0]), 1);
-  if (bytes.size() < 2) return incomplete(waitOver);
-  if (bytes[1] == '[') return controlSequence(bytes, waitOver);
-  if (bytes[1] == 'O') {
-    if (bytes.size() < 3) return incomplete(waitOver);
-    return key(Key{}, 3);
+  if (bytes[0] != kEscape) return DecodedKey{false, keyForByte(bytes[0]), 1};
+  Match match;
+  if (bytes.size() == 1) {
+    add(match, 0, true);
+  } else if (bytes[1] == '[') {
+    matchControlSequence(bytes, match);
+  } else if (bytes[1] == 'O') {
+    matchSingleShift(bytes, match);
   }
-  return key(Key{KeyKind::Escape, 0}, 1);
+  for (const std::string& keyString : keyStrings) matchKeyString(bytes, keyString, match);
+  if (match.couldGrow && !waitOver) return DecodedKey{true, Key{}, 0};
+  if (match.complete > 0) return DecodedKey{false, Key{}, match.complete};
+  return DecodedKey{false, Key{KeyKind::Escape, 0}, 1};
 }

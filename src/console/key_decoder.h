@@ -1,16 +1,14 @@
 // Turns the bytes a terminal sends into keys. Pure: it never waits; where
-// the bytes so far could still be the start of a longer sequence it answers
+// the bytes so far could still be the start of a longer key it answers
 // "need more bytes", and the caller asks again once more bytes came or the
 // wait for them ran out.
 #pragma once
 
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "console/key.h"
-
-// A sequence longer than this without its final byte is taken as ended.
-constexpr std::size_t kLongestKeySequence = 32;
 
 struct DecodedKey {
   bool needMoreBytes = false;
@@ -18,8 +16,13 @@ struct DecodedKey {
   std::size_t used = 0;  // bytes of the buffer the key took
 };
 
-// The first key in `bytes`. An Esc followed by anything but "[" or "O" is an
-// Esc alone; CSI (ESC [ ... final), SS3 (ESC O x) and the Linux console's
-// function keys (ESC [ [ x) are one key of kind Other, taken whole. Once
-// `waitOver` is true an incomplete sequence gives its Esc alone.
-DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver);
+// The first key in `bytes`. After an Esc only what a terminal sends for a key
+// is one key of kind Other, taken whole: one of `keyStrings` (the terminal's
+// own), a CSI (ESC [, parameter bytes, intermediate bytes and a final byte,
+// of any length), an SS3 (ESC O and one of A to D, F, H, P to S) or the Linux
+// console's ESC [ [ A to E. Anything else makes the Esc a key alone and the
+// bytes after it keys of their own. Bytes that could still grow into a key
+// call for more; once `waitOver` is true they give the longest key they hold,
+// else the Esc alone.
+DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver,
+                     std::span<const std::string> keyStrings = {});

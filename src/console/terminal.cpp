@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/byte_io.h"
 #include "console/frame_encoder.h"
@@ -25,8 +26,9 @@
 
 namespace {
 
-// How long the rest of a key sequence may take once its Esc has come.
-constexpr int kEscapeWaitMs = 100;
+// How long each further byte of a key may take once its Esc has come; a
+// person typing is slower.
+constexpr int kEscapeWaitMs = 25;
 
 // Signals that end or suspend the program are handled unless they were
 // ignored when it started; the others always.
@@ -40,7 +42,8 @@ struct TerminalState {
   int descriptor = -1;
   termios originalModes{};
   TerminalCapabilities caps;
-  int height = kScreenRows;  // the terminal's size
+  std::vector<std::string> keyStrings;  // what its keys send, from terminfo
+  int height = kScreenRows;             // the terminal's size
   int width = kScreenColumns;
   bool tooSmall = false;
   TerminalPicture shown;  // what the terminal shows now
@@ -263,6 +266,7 @@ bool startTerminal() {
     return false;
   }
   tty.caps = readTerminalCapabilities();
+  tty.keyStrings = readKeyStrings();
   if (tty.caps.cursorAddress.empty() || pipe2(tty.signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     close(descriptor);
     return false;
@@ -289,7 +293,10 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
     if (const int result = serveSignals(screen); result != kResultOk) return result;
     if (const int result = present(screen); result != kResultOk) return result;
     if (hasUnreadBytes(tty.input)) {
-      const DecodedKey decoded = decodeKey(unreadBytes(tty.input), tty.escapeWaitOver);
+      // A key longer than the buffer is not waited for.
+      const bool full = tty.input.start == 0 && tty.input.end == kReadAheadSize;
+      const DecodedKey decoded =
+          decodeKey(unreadBytes(tty.input), tty.escapeWaitOver || full, tty.keyStrings);
       if (!decoded.needMoreBytes) {
         tty.input.start += decoded.used;
         tty.escapeWaitOver = false;

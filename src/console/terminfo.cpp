@@ -144,3 +144,14 @@ TerminalCapabilities readTerminalCapabilities() {
   caps.newlineGlitch = tigetflag("xenl") > 0;
   return caps;
 }
+
+std::vector<std::string> readKeyStrings() {
+  std::vector<std::string> keys;
+  for (int i = 0; strnames[i] != nullptr; ++i) {
+    const std::string_view name = strnames[i];
+    if (!name.starts_with('k')) continue;
+    std::string value = stringCapability(strnames[i]);
+    if (value.size() >= 2 && value[0] == '\x1b') keys.push_back(std::move(value));
+  }
+  return keys;
+}

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the terminal's terminfo entry offers; an empty string where it has
 // no such capability. Padding ("$<...>") is already stripped.
@@ -48,3 +49,7 @@ std::string expandCapability(const std::string& capability, int first, int secon
 // The plainest parameter strings (literal bytes, %%, %i, %p1, %p2, %{n}, %+,
 // %-, %d and %c) appended to `out` as tiparm would; false for any other form.
 bool expandPlainCapability(std::string_view format, int first, int second, std::string& out);
+
+// What the terminal's keys send (kcuu1, kf1 and every other key capability)
+// where that is more than one byte and starts with an Esc.
+std::vector<std::string> readKeyStrings();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,14 +18,36 @@ struct DecoderCase {
   std::size_t used;
 };
 
-DecodedKey decode(std::string_view bytes, bool waitOver) {
+// Some of the key strings of a vt52 and of an xterm, as terminfo gives them.
+const std::string kKeyStrings[] = {
+    "\x1b"
+    "A",
+    "\x1b"
+    "B",
+    "\x1b?q",
+    "\x1bOM",
+    "\x1bP",
+    "\x1bPx"};
+
+DecodedKey decode(std::string_view bytes, bool waitOver,
+                  std::span<const std::string> keyStrings = {}) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  return decodeKey({data, bytes.size()}, waitOver);
+  return decodeKey({data, bytes.size()}, waitOver, keyStrings);
 }
 
 constexpr KeyKind kChar = KeyKind::Character;
 constexpr KeyKind kOther = KeyKind::Other;
 constexpr KeyKind kEsc = KeyKind::Escape;
+
+void expectDecoded(const DecoderCase& c, std::span<const std::string> keyStrings) {
+  SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)) + (c.waitOver ? " wait over" : ""));
+  const DecodedKey got = decode(c.bytes, c.waitOver, keyStrings);
+  EXPECT_EQ(got.needMoreBytes, c.needMore);
+  if (c.needMore) return;
+  EXPECT_EQ(got.key.kind, c.kind);
+  EXPECT_EQ(got.key.character, c.character);
+  EXPECT_EQ(got.used, c.used);
+}
 
 TEST(DecodeKey, OneKeyAndTheBytesItUsed) {
   const DecoderCase cases[] = {
@@ -44,43 +67,84 @@ TEST(DecodeKey, OneKeyAndTheBytesItUsed) {
       {"\x1b\x1b", false, false, kEsc, 0, 1},
       {"\x1b\r", false, false, kEsc, 0, 1},
       {"\x1b\x7f", false, false, kEsc, 0, 1},
-      // Sequences, swallowed whole.
+      {"\x1b"
+       "A",
+       false, false, kEsc, 0, 1},
+      // CSI: parameters, then intermediates, then a final byte.
       {"\x1b[A", false, false, kOther, 0, 3},
       {"\x1b[1;5Cx", false, false, kOther, 0, 6},
       {"\x1b[200~", false, false, kOther, 0, 6},
       {"\x1b[ q", false, false, kOther, 0, 4},
+      {"\x1b[?1;2 $p", false, false, kOther, 0, 9},
+      {"\x1b[Name]", false, false, kOther, 0, 3},
+      // SS3 with one of its finals; the Linux console's function keys.
       {"\x1bOP", false, false, kOther, 0, 3},
+      {"\x1bOA", false, false, kOther, 0, 3},
+      {"\x1bOF", false, false, kOther, 0, 3},
+      {"\x1bOS", false, false, kOther, 0, 3},
       {"\x1b[[A", false, false, kOther, 0, 4},
-      // A sequence split across reads waits for the rest ...
+      {"\x1b[[E", false, false, kOther, 0, 4},
+      // Anything else after Esc is an Esc, and the rest are keys of their own.
+      {"\x1bOkoro", false, false, kEsc, 0, 1},
+      {"\x1bOrion", false, false, kEsc, 0, 1},
+      {"\x1bOM", false, false, kEsc, 0, 1},
+      {"\x1b[1\r", false, false, kEsc, 0, 1},
+      {"\x1b[\x1b[A", false, false, kEsc, 0, 1},
+      {"\x1b[ 1q", false, false, kEsc, 0, 1},
+      {"\x1b[1\x80", false, false, kEsc, 0, 1},
+      // ESC [ [ is a whole CSI, and may still become a console key.
+      {"\x1b[[x", false, false, kOther, 0, 3},
+      {"\x1b[[", false, true, kOther, 0, 0},
+      {"\x1b[[", true, false, kOther, 0, 3},
+      // What could still become a key waits for the rest ...
       {"\x1b[", false, true, kOther, 0, 0},
       {"\x1b[1;5", false, true, kOther, 0, 0},
+      {"\x1b[1; ", false, true, kOther, 0, 0},
       {"\x1bO", false, true, kOther, 0, 0},
-      {"\x1b[[", false, true, kOther, 0, 0},
       // ... unless the wait ran out: then it was an Esc, and the rest are keys.
       {"\x1b[", true, false, kEsc, 0, 1},
       {"\x1b[1;5", true, false, kEsc, 0, 1},
       {"\x1bO", true, false, kEsc, 0, 1},
-      // A byte that cannot stand in a sequence ends it and is left over.
-      {"\x1b[1\r", false, false, kOther, 0, 3},
-      {"\x1b[\x1b[A", false, false, kOther, 0, 2},
   };
-  for (const DecoderCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)) + (c.waitOver ? " wait over" : ""));
-    const DecodedKey got = decode(c.bytes, c.waitOver);
-    EXPECT_EQ(got.needMoreBytes, c.needMore);
-    if (c.needMore) continue;
-    EXPECT_EQ(got.key.kind, c.kind);
-    EXPECT_EQ(got.key.character, c.character);
-    EXPECT_EQ(got.used, c.used);
-  }
+  for (const DecoderCase& c : cases) expectDecoded(c, {});
 }
 
-TEST(DecodeKey, EmptyBufferNeedsBytesAndLongSequenceEnds) {
+TEST(DecodeKey, TheTerminalsOwnKeyStrings) {
+  const DecoderCase cases[] = {
+      {"\x1b"
+       "Axy",
+       false, false, kOther, 0, 2},
+      {"\x1b"
+       "B",
+       false, false, kOther, 0, 2},
+      {"\x1bOM", false, false, kOther, 0, 3},
+      {"\x1b?q", false, false, kOther, 0, 3},
+      {"\x1b?", false, true, kOther, 0, 0},
+      {"\x1b?", true, false, kEsc, 0, 1},
+      {"\x1b?r", false, false, kEsc, 0, 1},
+      {"\x1b"
+       "C",
+       false, false, kEsc, 0, 1},
+      // The longest key wins; a shorter one is taken once the wait is over.
+      {"\x1bPxy", false, false, kOther, 0, 3},
+      {"\x1bP", false, true, kOther, 0, 0},
+      {"\x1bP", true, false, kOther, 0, 2},
+      {"\x1bPy", false, false, kOther, 0, 2},
+      // The standard forms still hold.
+      {"\x1b[1;5C", false, false, kOther, 0, 6},
+      {"\x1bOkoro", false, false, kEsc, 0, 1},
+  };
+  for (const DecoderCase& c : cases) expectDecoded(c, kKeyStrings);
+}
+
+TEST(DecodeKey, EmptyBufferNeedsBytesAndSequencesHaveAnyLength) {
   EXPECT_TRUE(decode("", true).needMoreBytes);
-  const std::string endless = "\x1b[" + std::string(100, '1');
-  const DecodedKey got = decode(endless, false);
+  const std::string longSequence = "\x1b[" + std::string(40, '1') + "~";
+  const DecodedKey got = decode(longSequence + "x", false);
   EXPECT_FALSE(got.needMoreBytes);
-  EXPECT_EQ(got.used, kLongestKeySequence);
+  EXPECT_EQ(got.key.kind, kOther);
+  EXPECT_EQ(got.used, longSequence.size());
+  EXPECT_TRUE(decode("\x1b[" + std::string(100, '1'), false).needMoreBytes);
 }
 
 // The keys of a whole buffer, as the terminal's wait loop takes them.
@@ -103,6 +167,7 @@ TEST(DecodeKey, TypedFastEveryKeyIsKept) {
   EXPECT_EQ(keysOf("\x1bxy\r"), (std::vector<Key>{esc, x, y, enter}));
   EXPECT_EQ(keysOf("\x1b\x1b"), (std::vector<Key>{esc, esc}));
   EXPECT_EQ(keysOf("\x1b[1;5Cx"), (std::vector<Key>{Key{}, x}));
+  EXPECT_EQ(keysOf("\x1bOxy"), (std::vector<Key>{esc, Key{kChar, 'O'}, x, y}));
 }
 
 }  // namespace
