@@ -47,6 +47,10 @@ struct TerminalState {
   int width = kScreenColumns;
   bool tooSmall = false;
   TerminalPicture shown;  // what the terminal shows now
+  // The screen last shown, to tell whether anything changed since.
+  ScreenCells presentedCells{};
+  int presentedRow = -1;  // -1 once the terminal must be sent everything
+  int presentedColumn = -1;
   ByteReader input;
   bool escapeWaitOver = false;  // the rest of a sequence did not come in time
   // Signals reach the key wait through a pipe.
@@ -152,16 +156,30 @@ void takeSize() {
   tty.tooSmall = tty.height < kScreenRows || tty.width < kScreenColumns;
 }
 
+// Shows what changed since the screen was last shown, if anything did.
 int present(const ScreenView& screen) {
   if (tty.tooSmall) return kResultOk;
+  if (screen.cursorRow == tty.presentedRow && screen.cursorColumn == tty.presentedColumn &&
+      screen.cells == tty.presentedCells) {
+    return kResultOk;
+  }
+  tty.presentedCells = screen.cells;
+  tty.presentedRow = screen.cursorRow;
+  tty.presentedColumn = screen.cursorColumn;
   return send(
       encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps));
 }
 
 // Forgets what the terminal shows; the next presentation sends it all.
+void forgetShownScreen() {
+  tty.shown = unknownPicture();
+  tty.presentedRow = -1;
+  tty.presentedColumn = -1;
+}
+
 int repaint(const ScreenView& screen) {
   takeSize();
-  tty.shown = unknownPicture();
+  forgetShownScreen();
   if (!tty.tooSmall) return present(screen);
   return send(tty.caps.exitAttributes + tty.caps.clearScreen + sizeNotice());
 }
@@ -213,9 +231,6 @@ int suspend(const ScreenView& screen) {
 }
 
 int serveSignals(const ScreenView& screen) {
-  char drained[32];
-  while (read(tty.signalPipe[0], drained, sizeof drained) > 0) {
-  }
   if (terminationSignal != 0) return kStoppedBySignal;
   int result = kResultOk;
   if (pendingSuspend != 0) {
@@ -244,12 +259,23 @@ int waitForBytes(int timeoutMs) {
     tty.escapeWaitOver = true;
     return kResultOk;
   }
+  if (watched[1].revents != 0) {  // what the signals asked for is served next
+    char drained[32];
+    while (read(tty.signalPipe[0], drained, sizeof drained) > 0) {
+    }
+  }
   if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return kResultOk;
   const int result = fillReader(tty.input);
   if (result == kStoppedBySignal) return result;
   if (result != kResultOk || tty.input.ended) return kEndOfConsoleInput;
   tty.escapeWaitOver = false;
   return kResultOk;
+}
+
+// Whether the terminal or a signal has something for the program now.
+bool inputWaiting() {
+  pollfd watched[2] = {{tty.descriptor, POLLIN, 0}, {tty.signalPipe[0], POLLIN, 0}};
+  return poll(watched, 2, 0) > 0;
 }
 
 }  // namespace
@@ -280,7 +306,7 @@ bool startTerminal() {
   setProgramModes();
   (void)send(tty.caps.enterAltScreen);
   takeSize();
-  tty.shown = unknownPicture();
+  forgetShownScreen();
   return true;
 }
 
@@ -291,7 +317,6 @@ bool terminalOwnsStandardOutput() { return tty.active && tty.ownsStandardOutput;
 int terminalReadKey(const ScreenView& screen, Key& key) {
   for (;;) {
     if (const int result = serveSignals(screen); result != kResultOk) return result;
-    if (const int result = present(screen); result != kResultOk) return result;
     if (hasUnreadBytes(tty.input)) {
       // A key longer than the buffer is not waited for.
       const bool full = tty.input.start == 0 && tty.input.end == kReadAheadSize;
@@ -304,6 +329,11 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
         key = decoded.key;
         return kResultOk;
       }
+    }
+    // The screen is shown when the program is about to wait for input that
+    // has not come yet, not for every key of a burst.
+    if (!inputWaiting()) {
+      if (const int result = present(screen); result != kResultOk) return result;
     }
     const int timeoutMs = hasUnreadBytes(tty.input) ? kEscapeWaitMs : -1;
     if (const int result = waitForBytes(timeoutMs); result != kResultOk) return result;
