@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,15 @@ namespace {
 // person typing is slower.
 constexpr int kEscapeWaitMs = 25;
 
-// Signals that end or suspend the program are handled unless they were
-// ignored when it started; the others always.
-constexpr int kIgnorableSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+// Every signal whose default action ends the program (the terminal is given
+// back first), and Ctrl-Z, are handled unless they were ignored when it
+// started; the others always. A program fault (SIGSEGV and the like) is not
+// caught, and a file-size limit is a failed write, SIGXFSZ being ignored.
+constexpr int kIgnorableSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+                                     SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGPWR,  SIGSYS,
+                                     SIGTRAP, SIGABRT,   SIGSTKFLT, SIGPOLL, SIGTSTP};
 constexpr int kOtherSignals[] = {SIGCONT, SIGWINCH};
-constexpr int kSignalCount = 7;
+constexpr std::size_t kSignalCount = std::size(kIgnorableSignals) + std::size(kOtherSignals);
 
 struct TerminalState {
   bool active = false;
@@ -57,7 +62,8 @@ struct TerminalState {
   int signalPipe[2] = {-1, -1};
   int handledSignals[kSignalCount] = {};
   struct sigaction foundActions[kSignalCount] = {};
-  int handledCount = 0;
+  std::size_t handledCount = 0;
+  sigset_t foundMask{};  // blocked signals are unblocked while the program runs
 };
 
 TerminalState tty;
@@ -102,10 +108,16 @@ void installSignalHandlers() {
   };
   for (const int signalNumber : kIgnorableSignals) take(signalNumber, true);
   for (const int signalNumber : kOtherSignals) take(signalNumber, false);
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (std::size_t i = 0; i < tty.handledCount; ++i) sigaddset(&handled, tty.handledSignals[i]);
+  sigprocmask(SIG_UNBLOCK, &handled, &tty.foundMask);
 }
 
 void restoreSignalHandlers() {
-  for (int i = 0; i < tty.handledCount; ++i) {
+  if (tty.handledCount == 0) return;
+  sigprocmask(SIG_SETMASK, &tty.foundMask, nullptr);
+  for (std::size_t i = 0; i < tty.handledCount; ++i) {
     sigaction(tty.handledSignals[i], &tty.foundActions[i], nullptr);
   }
   tty.handledCount = 0;

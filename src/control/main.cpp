@@ -17,8 +17,10 @@ int main(int argumentCount, char* arguments[]) {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) == -1 && open("/dev/null", O_RDWR) != descriptor) return 1;
   }
-  // A reader that went away is a failed write, not a silent death.
+  // A reader that went away, or a file past the size limit, is a failed
+  // write, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   resetConsole();
   if (!startTerminal()) {
     // No screen shows the console's cells: the dialogue goes out as text.

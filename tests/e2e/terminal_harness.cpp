@@ -63,7 +63,8 @@ struct ChildEnvironment {
 };
 
 // Only async-signal-safe calls from here on: this runs between fork and exec.
-[[noreturn]] void execProgram(char* const* environment, const std::vector<int>& ignoredSignals) {
+[[noreturn]] void execProgram(char* const* environment, const std::vector<int>& ignoredSignals,
+                              const std::vector<int>& blockedSignals = {}) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -74,6 +75,7 @@ struct ChildEnvironment {
   for (const int signalNumber : ignoredSignals) sigaction(signalNumber, &action, nullptr);
   sigset_t none;
   sigemptyset(&none);
+  for (const int signalNumber : blockedSignals) sigaddset(&none, signalNumber);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   char* const arguments[] = {const_cast<char*>("corvander"), nullptr};
   execve(CORVANDER_BINARY, arguments, environment);
@@ -89,7 +91,8 @@ void writeReport(int fd, int kind, int value) {
 // of its own in the foreground, takes the terminal back when it stops, gives
 // it back on command, and reports what happens.
 [[noreturn]] void runShell(int reports, int commands, char* const* environment,
-                           const std::vector<int>& ignoredSignals) {
+                           const std::vector<int>& ignoredSignals,
+                           const std::vector<int>& blockedSignals) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -101,7 +104,7 @@ void writeReport(int fd, int kind, int value) {
     tcsetpgrp(STDIN_FILENO, getpid());
     close(reports);
     close(commands);
-    execProgram(environment, ignoredSignals);
+    execProgram(environment, ignoredSignals, blockedSignals);
   }
   setpgid(program, program);
   tcsetpgrp(STDIN_FILENO, program);
@@ -248,9 +251,10 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     if (outFd >= 0) dup2(outFd, STDOUT_FILENO);
     if (errFd >= 0) dup2(errFd, STDERR_FILENO);
     if (options.underShell) {
-      runShell(reportPipe[1], commandPipe[0], environment.pointers.data(), ignoredSignals);
+      runShell(reportPipe[1], commandPipe[0], environment.pointers.data(), ignoredSignals,
+               options.blockedSignals);
     }
-    execProgram(environment.pointers.data(), ignoredSignals);
+    execProgram(environment.pointers.data(), ignoredSignals, options.blockedSignals);
   }
   close(slave);
   if (outFd >= 0) close(outFd);

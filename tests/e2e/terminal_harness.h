@@ -90,6 +90,8 @@ struct SessionOptions {
   std::string terminalType = "xterm-256color";  // TERM
   // Ignored when the program starts, as under nohup or for a background job.
   std::vector<int> ignoredSignals;
+  // Blocked when the program starts, as by env --block-signal.
+  std::vector<int> blockedSignals;
 };
 
 class TerminalSession {
