@@ -9,12 +9,14 @@
 #include "console/result_codes.h"
 
 volatile std::sig_atomic_t terminationSignal = 0;
+bool (*onInterruptedWait)() = nullptr;
 
 namespace {
 
 // An interrupted call is tried again unless the program is to end.
 bool retryAfterInterruption() { return errno == EINTR && terminationSignal == 0; }
 bool stoppedBySignal() { return errno == EINTR && terminationSignal != 0; }
+bool goOnAfterInterruption() { return onInterruptedWait == nullptr || onInterruptedWait(); }
 
 }  // namespace
 
@@ -23,10 +25,13 @@ int writeAll(int descriptor, std::string_view data) {
     const ssize_t done = write(descriptor, data.data(), data.size());
     if (done > 0) {
       data.remove_prefix(static_cast<std::size_t>(done));
-      continue;
+      if (data.empty()) break;
+    } else if (done == 0 || !retryAfterInterruption()) {
+      return done < 0 && stoppedBySignal() ? kStoppedBySignal : kWriteNotCompleted;
     }
-    if (done < 0 && retryAfterInterruption()) continue;
-    return done < 0 && stoppedBySignal() ? kStoppedBySignal : kWriteNotCompleted;
+    // Interrupted, or cut short, perhaps by a signal.
+    if (!goOnAfterInterruption()) break;
+    if (terminationSignal != 0) return kStoppedBySignal;
   }
   return kResultOk;
 }
@@ -35,7 +40,11 @@ int openDescriptor(const char* path, int flags, int& descriptor) {
   for (;;) {
     descriptor = open(path, flags | O_CLOEXEC, 0666);
     if (descriptor >= 0) return kResultOk;
-    if (retryAfterInterruption()) continue;
+    if (retryAfterInterruption()) {
+      (void)goOnAfterInterruption();
+      if (terminationSignal != 0) return kStoppedBySignal;
+      continue;
+    }
     return stoppedBySignal() ? kStoppedBySignal : errno;
   }
 }
@@ -54,7 +63,11 @@ int fillReader(ByteReader& reader) {
       reader.end += static_cast<std::size_t>(got);
       return kResultOk;
     }
-    if (got < 0 && retryAfterInterruption()) continue;
+    if (got < 0 && retryAfterInterruption()) {
+      if (!goOnAfterInterruption()) return kResultOk;
+      if (terminationSignal != 0) return kStoppedBySignal;
+      continue;
+    }
     reader.ended = true;
     if (got == 0) return kResultOk;
     return stoppedBySignal() ? kStoppedBySignal : errno;

@@ -12,6 +12,11 @@
 // unless this is set, in which case it gives kStoppedBySignal.
 extern volatile std::sig_atomic_t terminationSignal;
 
+// Called when a signal may have cut short a call that waits, before it is
+// tried again: the terminal serves Ctrl-Z there at once. False drops the rest
+// of the call (a frame for a terminal that is redrawn anyway).
+extern bool (*onInterruptedWait)();
+
 // Writes every byte, retrying interrupted and partial writes. Result 0,
 // kWriteNotCompleted, or kStoppedBySignal.
 [[nodiscard]] int writeAll(int descriptor, std::string_view data);

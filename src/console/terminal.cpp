@@ -58,6 +58,10 @@ struct TerminalState {
   int presentedColumn = -1;
   ByteReader input;
   bool escapeWaitOver = false;  // the rest of a sequence did not come in time
+  bool sending = false;         // a write to the terminal is under way
+  bool suspending = false;
+  bool redrawOwed = false;  // a suspension cut a frame short
+  int failure = kResultOk;  // of a redraw during a wait that is not for a key
   // Signals reach the key wait through a pipe.
   int signalPipe[2] = {-1, -1};
   int handledSignals[kSignalCount] = {};
@@ -130,12 +134,6 @@ void unblockSignal(int signalNumber) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-int send(std::string_view bytes) {
-  const int result = writeAll(tty.descriptor, bytes);
-  // A terminal that has gone shows up as the end of its input.
-  return result == kWriteNotCompleted ? kEndOfConsoleInput : result;
-}
-
 std::string cursorTo(int row, int column) {
   return tiparm(tty.caps.cursorAddress.c_str(), row, column);
 }
@@ -168,32 +166,45 @@ void takeSize() {
   tty.tooSmall = tty.height < kScreenRows || tty.width < kScreenColumns;
 }
 
+// The screen last shown, sent whole: after a resize or a suspension. Before
+// the first frame there is nothing to send; the first wait for a key shows it.
+std::string redrawBytes() {
+  takeSize();
+  tty.shown = unknownPicture();
+  if (tty.tooSmall) return tty.caps.exitAttributes + tty.caps.clearScreen + sizeNotice();
+  if (tty.presentedRow < 0) return {};
+  return encodeFrame(tty.shown, tty.presentedCells, tty.presentedRow, tty.presentedColumn,
+                     tty.caps);
+}
+
+int send(std::string_view bytes) {
+  const bool nested = tty.sending;
+  tty.sending = true;
+  int result = writeAll(tty.descriptor, bytes);
+  // A suspension cut the bytes short: once back, the screen goes out whole.
+  while (!nested && result == kResultOk && tty.redrawOwed) {
+    tty.redrawOwed = false;
+    result = writeAll(tty.descriptor, redrawBytes());
+  }
+  tty.sending = nested;
+  // A terminal that has gone shows up as the end of its input.
+  return result == kWriteNotCompleted ? kEndOfConsoleInput : result;
+}
+
+int redraw() { return send(redrawBytes()); }
+
 // Shows what changed since the screen was last shown, if anything did.
 int present(const ScreenView& screen) {
-  if (tty.tooSmall) return kResultOk;
-  if (screen.cursorRow == tty.presentedRow && screen.cursorColumn == tty.presentedColumn &&
-      screen.cells == tty.presentedCells) {
+  if (tty.presentedRow >= 0 && screen.cursorRow == tty.presentedRow &&
+      screen.cursorColumn == tty.presentedColumn && screen.cells == tty.presentedCells) {
     return kResultOk;
   }
   tty.presentedCells = screen.cells;
   tty.presentedRow = screen.cursorRow;
   tty.presentedColumn = screen.cursorColumn;
+  if (tty.tooSmall) return kResultOk;
   return send(
       encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps));
-}
-
-// Forgets what the terminal shows; the next presentation sends it all.
-void forgetShownScreen() {
-  tty.shown = unknownPicture();
-  tty.presentedRow = -1;
-  tty.presentedColumn = -1;
-}
-
-int repaint(const ScreenView& screen) {
-  takeSize();
-  forgetShownScreen();
-  if (!tty.tooSmall) return present(screen);
-  return send(tty.caps.exitAttributes + tty.caps.clearScreen + sizeNotice());
 }
 
 void setProgramModes() {
@@ -213,10 +224,10 @@ std::string plainScreen() {
          (caps.leaveAltScreen.empty() ? caps.clearScreen : caps.leaveAltScreen);
 }
 
-int enterFullScreen(const ScreenView& screen) {
+int enterFullScreen() {
   setProgramModes();
   if (const int result = send(tty.caps.enterAltScreen); result != kResultOk) return result;
-  return repaint(screen);
+  return redraw();
 }
 
 // The terminal as it was found, for a suspension or the end. Output it has
@@ -231,7 +242,8 @@ void leaveFullScreen(std::string_view lastBytes) {
   tcsetattr(tty.descriptor, TCSANOW, &tty.originalModes);
 }
 
-int suspend(const ScreenView& screen) {
+// Gives the terminal back and stops, until fg.
+void stopUntilContinued() {
   leaveFullScreen(plainScreen());
   handleSignal(SIGTSTP, SIG_DFL);
   unblockSignal(SIGTSTP);
@@ -239,26 +251,50 @@ int suspend(const ScreenView& screen) {
   // Here again after fg.
   handleSignal(SIGTSTP, onSignal);
   pendingContinue = 0;
-  return enterFullScreen(screen);
+  pendingResize = 0;
 }
 
-int serveSignals(const ScreenView& screen) {
+int serveSignals() {
   if (terminationSignal != 0) return kStoppedBySignal;
   int result = kResultOk;
   if (pendingSuspend != 0) {
     pendingSuspend = 0;
-    result = suspend(screen);
+    stopUntilContinued();
+    result = enterFullScreen();
   }
   if (result == kResultOk && pendingContinue != 0) {  // stopped from outside and now back
     pendingContinue = 0;
     pendingResize = 0;
-    result = enterFullScreen(screen);
+    result = enterFullScreen();
   }
   if (result == kResultOk && pendingResize != 0) {
     pendingResize = 0;
-    result = repaint(screen);
+    result = redraw();
   }
   return result;
+}
+
+// Ctrl-Z during a wait that is not for a key (the open of a FIFO, a
+// terminal that stopped reading) suspends at once. A frame it cuts short is
+// dropped and the screen sent whole once back; otherwise it is redrawn
+// before the wait goes on.
+bool suspendDuringWait() {
+  if (pendingSuspend == 0 || tty.suspending) return true;
+  pendingSuspend = 0;
+  tty.suspending = true;
+  const bool frameCut = tty.sending;
+  if (frameCut) tcflush(tty.descriptor, TCOFLUSH);
+  stopUntilContinued();
+  setProgramModes();
+  int result = send(tty.caps.enterAltScreen);
+  tty.suspending = false;
+  if (frameCut) {
+    tty.redrawOwed = true;
+    return false;
+  }
+  if (result == kResultOk) result = redraw();
+  if (result != kResultOk && result != kStoppedBySignal) tty.failure = result;
+  return true;
 }
 
 // Waits for more bytes of the terminal, or for a signal; at most timeoutMs
@@ -312,13 +348,14 @@ bool startTerminal() {
   tty.descriptor = descriptor;
   tty.input.descriptor = descriptor;
   installSignalHandlers();
+  onInterruptedWait = suspendDuringWait;
   tty.active = true;
   tty.ownsStandardOutput = isatty(STDOUT_FILENO) != 0;
   // Nothing is drawn yet: the first wait for a key shows the screen.
   setProgramModes();
   (void)send(tty.caps.enterAltScreen);
   takeSize();
-  forgetShownScreen();
+  tty.shown = unknownPicture();
   return true;
 }
 
@@ -327,8 +364,9 @@ bool terminalActive() { return tty.active; }
 bool terminalOwnsStandardOutput() { return tty.active && tty.ownsStandardOutput; }
 
 int terminalReadKey(const ScreenView& screen, Key& key) {
+  if (tty.failure != kResultOk) return tty.failure;
   for (;;) {
-    if (const int result = serveSignals(screen); result != kResultOk) return result;
+    if (const int result = serveSignals(); result != kResultOk) return result;
     if (hasUnreadBytes(tty.input)) {
       // A key longer than the buffer is not waited for.
       const bool full = tty.input.start == 0 && tty.input.end == kReadAheadSize;
@@ -355,6 +393,7 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
 void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
   if (!tty.active) return;
   tty.active = false;
+  onInterruptedWait = nullptr;
   const bool finalScreenStays = tty.caps.leaveAltScreen.empty() && !tty.tooSmall &&
                                 ending == TerminalEnding::Finished && terminationSignal == 0;
   // Where no screen of the user's own comes back, the final screen stays,
