@@ -51,6 +51,7 @@ struct TerminalState {
   int height = kScreenRows;             // the terminal's size
   int width = kScreenColumns;
   bool tooSmall = false;
+  bool noticeShown = false;  // the notice to enlarge a terminal too small
   TerminalPicture shown;  // what the terminal shows now
   // The screen last shown, to tell whether anything changed since.
   ScreenCells presentedCells{};
@@ -171,6 +172,7 @@ void takeSize() {
 std::string redrawBytes() {
   takeSize();
   tty.shown = unknownPicture();
+  tty.noticeShown = tty.tooSmall;
   if (tty.tooSmall) return tty.caps.exitAttributes + tty.caps.clearScreen + sizeNotice();
   if (tty.presentedRow < 0) return {};
   return encodeFrame(tty.shown, tty.presentedCells, tty.presentedRow, tty.presentedColumn,
@@ -202,7 +204,7 @@ int present(const ScreenView& screen) {
   tty.presentedCells = screen.cells;
   tty.presentedRow = screen.cursorRow;
   tty.presentedColumn = screen.cursorColumn;
-  if (tty.tooSmall) return kResultOk;
+  if (tty.tooSmall) return tty.noticeShown ? kResultOk : redraw();
   return send(
       encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps));
 }
@@ -274,26 +276,37 @@ int serveSignals() {
   return result;
 }
 
-// Ctrl-Z during a wait that is not for a key (the open of a FIFO, a
-// terminal that stopped reading) suspends at once. A frame it cuts short is
-// dropped and the screen sent whole once back; otherwise it is redrawn
-// before the wait goes on.
-bool suspendDuringWait() {
-  if (pendingSuspend == 0 || tty.suspending) return true;
-  pendingSuspend = 0;
-  tty.suspending = true;
-  const bool frameCut = tty.sending;
-  if (frameCut) tcflush(tty.descriptor, TCOFLUSH);
-  stopUntilContinued();
-  setProgramModes();
-  int result = send(tty.caps.enterAltScreen);
-  tty.suspending = false;
-  if (frameCut) {
-    tty.redrawOwed = true;
-    return false;
+// Signals during a wait that is not for a key (the open of a FIFO, a
+// terminal that stopped reading): Ctrl-Z suspends at once. A frame it cuts
+// short is dropped and the screen sent whole once back; otherwise the
+// screen is redrawn before the wait goes on, as after a resize.
+bool serveSignalsDuringWait() {
+  if (tty.suspending) return true;
+  if (pendingSuspend != 0) {
+    pendingSuspend = 0;
+    tty.suspending = true;
+    const bool frameCut = tty.sending;
+    if (frameCut) tcflush(tty.descriptor, TCOFLUSH);
+    stopUntilContinued();
+    setProgramModes();
+    const int result = send(tty.caps.enterAltScreen);
+    tty.suspending = false;
+    if (frameCut) {
+      tty.redrawOwed = true;
+      return false;
+    }
+    if (result != kResultOk) {
+      if (result != kStoppedBySignal) tty.failure = result;
+      return true;
+    }
+    pendingResize = 1;
   }
-  if (result == kResultOk) result = redraw();
-  if (result != kResultOk && result != kStoppedBySignal) tty.failure = result;
+  if (pendingResize != 0 && !tty.sending) {
+    pendingResize = 0;
+    if (const int result = redraw(); result != kResultOk && result != kStoppedBySignal) {
+      tty.failure = result;
+    }
+  }
   return true;
 }
 
@@ -348,7 +361,7 @@ bool startTerminal() {
   tty.descriptor = descriptor;
   tty.input.descriptor = descriptor;
   installSignalHandlers();
-  onInterruptedWait = suspendDuringWait;
+  onInterruptedWait = serveSignalsDuringWait;
   tty.active = true;
   tty.ownsStandardOutput = isatty(STDOUT_FILENO) != 0;
   // Nothing is drawn yet: the first wait for a key shows the screen.
