@@ -52,7 +52,7 @@ struct TerminalState {
   int width = kScreenColumns;
   bool tooSmall = false;
   bool noticeShown = false;  // the notice to enlarge a terminal too small
-  TerminalPicture shown;  // what the terminal shows now
+  TerminalPicture shown;     // what the terminal shows now
   // The screen last shown, to tell whether anything changed since.
   ScreenCells presentedCells{};
   int presentedRow = -1;  // -1 once the terminal must be sent everything
@@ -61,7 +61,7 @@ struct TerminalState {
   bool escapeWaitOver = false;  // the rest of a sequence did not come in time
   bool sending = false;         // a write to the terminal is under way
   bool suspending = false;
-  bool redrawOwed = false;  // a suspension cut a frame short
+  bool redrawOwed = false;  // a suspension cut a frame short: all goes out again
   int failure = kResultOk;  // of a redraw during a wait that is not for a key
   // Signals reach the key wait through a pipe.
   int signalPipe[2] = {-1, -1};
@@ -186,7 +186,7 @@ int send(std::string_view bytes) {
   // A suspension cut the bytes short: once back, the screen goes out whole.
   while (!nested && result == kResultOk && tty.redrawOwed) {
     tty.redrawOwed = false;
-    result = writeAll(tty.descriptor, redrawBytes());
+    result = writeAll(tty.descriptor, tty.caps.enterAltScreen + redrawBytes());
   }
   tty.sending = nested;
   // A terminal that has gone shows up as the end of its input.
@@ -246,6 +246,7 @@ void leaveFullScreen(std::string_view lastBytes) {
 
 // Gives the terminal back and stops, until fg.
 void stopUntilContinued() {
+  tty.suspending = true;
   leaveFullScreen(plainScreen());
   handleSignal(SIGTSTP, SIG_DFL);
   unblockSignal(SIGTSTP);
@@ -254,6 +255,7 @@ void stopUntilContinued() {
   handleSignal(SIGTSTP, onSignal);
   pendingContinue = 0;
   pendingResize = 0;
+  tty.suspending = false;
 }
 
 int serveSignals() {
@@ -282,31 +284,29 @@ int serveSignals() {
 // screen is redrawn before the wait goes on, as after a resize.
 bool serveSignalsDuringWait() {
   if (tty.suspending) return true;
+  int result = kResultOk;
   if (pendingSuspend != 0) {
     pendingSuspend = 0;
-    tty.suspending = true;
     const bool frameCut = tty.sending;
     if (frameCut) tcflush(tty.descriptor, TCOFLUSH);
     stopUntilContinued();
-    setProgramModes();
-    const int result = send(tty.caps.enterAltScreen);
-    tty.suspending = false;
     if (frameCut) {
+      setProgramModes();
       tty.redrawOwed = true;
       return false;
     }
-    if (result != kResultOk) {
-      if (result != kStoppedBySignal) tty.failure = result;
-      return true;
-    }
-    pendingResize = 1;
+    pendingContinue = 1;
+  }
+  if (pendingContinue != 0 && !tty.sending) {
+    pendingContinue = 0;
+    pendingResize = 0;
+    result = enterFullScreen();
   }
   if (pendingResize != 0 && !tty.sending) {
     pendingResize = 0;
-    if (const int result = redraw(); result != kResultOk && result != kStoppedBySignal) {
-      tty.failure = result;
-    }
+    result = redraw();
   }
+  if (result != kResultOk && result != kStoppedBySignal) tty.failure = result;
   return true;
 }
 

@@ -36,8 +36,8 @@ TEST_F(TerminalSize, TooSmallATerminalShowsTheNoticeFromTheFirstFrame) {
     session.reset();
     TerminalSession& t = start(rows, columns);
     ASSERT_TRUE(t.waitForText(kNotice));
-    EXPECT_TRUE(t.screenContains("(now " + std::to_string(columns) + " x " +
-                                 std::to_string(rows) + ")"));
+    EXPECT_TRUE(
+        t.screenContains("(now " + std::to_string(columns) + " x " + std::to_string(rows) + ")"));
     // Keys typed meanwhile are kept: the title is answered, the path changed.
     t.send("\ry\rabc\r");
     ASSERT_TRUE(t.waitUntil([&] { return dir.read("corvande.dat") == "abc\r\n"; },
