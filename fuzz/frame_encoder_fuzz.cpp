@@ -121,10 +121,13 @@ bool showsCell(const VTermScreenCell& cell, const ConsoleCell& want, bool underC
 }
 
 // Every cell and the cursor; with am and no xenl, a bottom-right cell that
-// can neither be written nor erased stays as libvterm started it.
+// can neither be written, nor filled by inserting a character, nor erased
+// stays as libvterm started it.
 void checkShows(VTerm* vt, const Frame& frame, const TerminalCapabilities& caps) {
-  const bool lastCellLeft =
-      caps.autoMargins && !caps.newlineGlitch && !(caps.backColourErase || caps.colours < 8);
+  const bool inserts =
+      !caps.insertCharacter.empty() || !caps.parmInsert.empty() || !caps.enterInsert.empty();
+  const bool lastCellLeft = caps.autoMargins && !caps.newlineGlitch && !inserts &&
+                            !(caps.backColourErase || caps.colours < 8);
   VTermScreen* screen = vterm_obtain_screen(vt);
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {

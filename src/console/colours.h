@@ -18,3 +18,7 @@ inline constexpr int kLightRed = 12;
 inline constexpr int kLightMagenta = 13;
 inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;
+
+// A terminal without colours shows the light-grey background in reverse
+// video and every other background plain.
+inline constexpr bool showsInReverse(int background) { return (background & 7) == kLightGrey; }

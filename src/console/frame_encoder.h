@@ -7,14 +7,6 @@
 #include "console/screen_cells.h"
 #include "console/terminfo.h"
 
-// The attributes the terminal's pen has now; -1 where not known.
-struct TerminalPen {
-  int foreground = -1;  // console colour 0 to 15
-  int background = -1;  // console colour 0 to 7
-  int bold = -1;        // 0 or 1
-  int reverse = -1;     // 0 or 1
-};
-
 // What the terminal shows. A cell whose character is 0 is not known (after a
 // clear done outside, or at start) and is always sent. On a monochrome
 // terminal a cell's background is 7 where it is shown in reverse, else 0.
@@ -25,15 +17,30 @@ struct TerminalPicture {
   TerminalPen pen;
 };
 
+// Where the 80 x 25 model shows on a terminal of any size: model cell (r, c)
+// for r < rows and c < columns is shown at terminal cell (top + r, left + c).
+struct FramePlacement {
+  int terminalRows = kScreenRows;
+  int terminalColumns = kScreenColumns;
+  int top = 0;
+  int left = 0;
+  int rows = kScreenRows;        // model rows shown
+  int columns = kScreenColumns;  // model columns shown
+};
+
 // A picture in which nothing is known, as at start or after a resize.
 TerminalPicture unknownPicture();
 
 // The bytes that make the terminal show `wanted` with the cursor at
-// (cursorRow, cursorColumn), 0-based, starting from `shown`, which is updated
-// to what the terminal shows afterwards. Only cells that look different are
-// sent: a blank by its background alone, except under the cursor. With am and
-// no xenl the bottom-right cell is never written; where it cannot be erased
-// either, it stays as it was. The pen is left, where that costs a few bytes
-// at most, as the cell at the cursor wants it, ready for typing.
+// (cursorRow, cursorColumn), 0-based model cells clamped into the shown part,
+// starting from `shown`, which is updated to what the terminal shows
+// afterwards. `shown` holds model cells, its cursor terminal cells. Only cells
+// that look different are sent: a blank by its background alone, except under
+// the cursor; nothing outside the shown part is painted. With am and no xenl
+// the terminal's bottom-right cell is never written; where it can be neither
+// filled by inserting a character nor erased, it stays as it was. The pen is
+// left, where that costs nothing more, as the cell at the cursor wants it,
+// ready for typing.
 std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int cursorRow,
-                        int cursorColumn, const TerminalCapabilities& caps);
+                        int cursorColumn, const TerminalCapabilities& caps,
+                        const FramePlacement& placement = {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 // terminfo's header defines many short macro names, so it comes last.
 #include <curses.h>
@@ -35,6 +36,39 @@ std::string stringCapability(const char* name) {
     return {};
   }
   return withoutPadding(value);
+}
+
+// Attribute sequences of the form ESC [ params m, each perhaps after a
+// prefix, joined into one where they follow each other; other texts as they are.
+std::string joinAttributes(const std::vector<std::string>& parts) {
+  std::string out;
+  std::string params;  // of the sequences waiting to be joined
+  std::string_view single;
+  int waiting = 0;
+  const auto flush = [&] {
+    if (waiting == 1) out += single;
+    if (waiting > 1) out += "\x1b[" + params + "m";
+    params.clear();
+    waiting = 0;
+  };
+  for (const std::string& part : parts) {
+    const std::size_t start = part.rfind("\x1b[");
+    const bool sgr = start != std::string::npos && part.size() >= start + 3 && part.back() == 'm' &&
+                     part.find_first_not_of("0123456789;", start + 2) == part.size() - 1;
+    if (!sgr || start > 0) flush();
+    if (!sgr) {
+      out += part;
+      continue;
+    }
+    out.append(part, 0, start);
+    const std::string_view own = std::string_view(part).substr(start + 2, part.size() - start - 3);
+    if (waiting > 0) params += ';';
+    params += own.empty() ? std::string_view("0") : own;
+    single = std::string_view(part).substr(start);
+    ++waiting;
+  }
+  flush();
+  return out;
 }
 
 }  // namespace
@@ -110,6 +144,48 @@ std::string expandCapability(const std::string& capability, int first, int secon
   return text == nullptr ? std::string() : std::string(text);
 }
 
+bool samePen(const TerminalPen& a, const TerminalPen& b) {
+  return a.foreground == b.foreground && a.background == b.background && a.bold == b.bold &&
+         a.reverse == b.reverse;
+}
+
+// The console numbers colours 0-7 black, blue, green, cyan, red, magenta,
+// brown, light grey; the terminal in another order.
+int terminalIndex(const TerminalCapabilities& caps, int colour) {
+  constexpr std::array<int, 8> kTerminalColour{0, 4, 2, 6, 1, 5, 3, 7};
+  return kTerminalColour[colour & 7] + (colour > 7 && caps.colours >= 16 ? 8 : 0);
+}
+
+std::string changeAttributes(const TerminalCapabilities& caps, TerminalPen& pen,
+                             const TerminalPen& target) {
+  if (samePen(pen, target)) return {};
+  std::vector<std::string> parts;
+  // Only a reset turns bold or reverse off.
+  if (pen.bold < 0 || pen.reverse < 0 || pen.bold > target.bold || pen.reverse > target.reverse) {
+    parts.push_back(caps.exitAttributes);
+    if (!caps.exitAttributes.empty()) pen = TerminalPen{-1, -1, 0, 0};
+  }
+  if (target.bold > std::max(pen.bold, 0)) parts.push_back(caps.enterBold);
+  if (target.reverse > std::max(pen.reverse, 0)) {
+    parts.push_back(caps.enterReverse.empty() ? caps.enterStandout : caps.enterReverse);
+  }
+  pen.bold = target.bold;
+  pen.reverse = target.reverse;
+  if (caps.colours >= 8 && target.foreground >= 0 && target.background >= 0) {
+    // After a pen that is not known the first sequence sets both colours.
+    const bool both = pen.foreground < 0 || pen.background < 0;
+    if (both || pen.foreground != target.foreground) {
+      parts.push_back(expandCapability(caps.setForeground, terminalIndex(caps, target.foreground)));
+    }
+    if (both || pen.background != target.background) {
+      parts.push_back(expandCapability(caps.setBackground, terminalIndex(caps, target.background)));
+    }
+    pen.foreground = target.foreground;
+    pen.background = target.background;
+  }
+  return joinAttributes(parts);
+}
+
 TerminalCapabilities readTerminalCapabilities() {
   TerminalCapabilities caps;
   caps.clearScreen = stringCapability("clear");
@@ -129,6 +205,10 @@ TerminalCapabilities readTerminalCapabilities() {
   caps.eraseChars = stringCapability("ech");
   caps.clearToEol = stringCapability("el");
   caps.repeatChar = stringCapability("rep");
+  caps.insertCharacter = stringCapability("ich1");
+  caps.parmInsert = stringCapability("ich");
+  caps.enterInsert = stringCapability("smir");
+  caps.leaveInsert = stringCapability("rmir");
   caps.exitAttributes = stringCapability("sgr0");
   caps.enterBold = stringCapability("bold");
   caps.enterReverse = stringCapability("rev");

@@ -26,6 +26,10 @@ struct TerminalCapabilities {
   std::string eraseChars;        // ech
   std::string clearToEol;        // el
   std::string repeatChar;        // rep
+  std::string insertCharacter;   // ich1
+  std::string parmInsert;        // ich
+  std::string enterInsert;       // smir
+  std::string leaveInsert;       // rmir
   std::string exitAttributes;    // sgr0
   std::string enterBold;         // bold
   std::string enterReverse;      // rev
@@ -49,6 +53,19 @@ std::string expandCapability(const std::string& capability, int first, int secon
 // The plainest parameter strings (literal bytes, %%, %i, %p1, %p2, %{n}, %+,
 // %-, %d and %c) appended to `out` as tiparm would; false for any other form.
 bool expandPlainCapability(std::string_view format, int first, int second, std::string& out);
+// The attributes the terminal's pen has now; -1 where not known.
+struct TerminalPen {
+  int foreground = -1;  // console colour 0 to 15
+  int background = -1;  // console colour 0 to 7
+  int bold = -1;        // 0 or 1
+  int reverse = -1;     // 0 or 1
+};
+
+// The bytes that turn `pen` into `target`, in one attribute sequence where
+// the terminal's strings allow; `pen` becomes what the terminal has then.
+// Colours are set only on a terminal with at least 8 and a target that has them.
+std::string changeAttributes(const TerminalCapabilities& caps, TerminalPen& pen,
+                             const TerminalPen& target);
 
 // What the terminal's keys send (kcuu1, kf1 and every other key capability)
 // where that is more than one byte and starts with an Esc.

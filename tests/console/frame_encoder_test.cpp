@@ -168,11 +168,14 @@ std::string cellFault(const VTermScreenCell& cell, const ConsoleCell& want,
 }
 
 // Checks every cell and the cursor; a bottom-right cell that the terminal can
-// neither write nor erase must stay as libvterm started it.
+// neither write, nor fill by inserting a character, nor erase must stay as
+// libvterm started it.
 void expectShows(VTerm* vt, const ScreenCells& wanted, CursorCell cursor,
                  const TerminalCapabilities& caps) {
-  const bool lastCellLeft =
-      caps.autoMargins && !caps.newlineGlitch && !(caps.backColourErase || caps.colours < 8);
+  const bool inserts =
+      !caps.insertCharacter.empty() || !caps.parmInsert.empty() || !caps.enterInsert.empty();
+  const bool lastCellLeft = caps.autoMargins && !caps.newlineGlitch && !inserts &&
+                            !(caps.backColourErase || caps.colours < 8);
   VTermScreen* screen = vterm_obtain_screen(vt);
   int faults = 0;
   for (int row = 0; row < kScreenRows; ++row) {
