@@ -27,6 +27,11 @@
 
 namespace {
 
+// The least terminal that shows the screen: the panel and its shadow. A
+// smaller one shows the notice to enlarge it; a larger one the screen centred.
+constexpr int kLeastRows = 20;
+constexpr int kLeastColumns = 75;
+
 // How long each further byte of a key may take once its Esc has come; a
 // person typing is slower.
 constexpr int kEscapeWaitMs = 25;
@@ -51,7 +56,10 @@ struct TerminalState {
   int height = kScreenRows;             // the terminal's size
   int width = kScreenColumns;
   bool tooSmall = false;
+  bool hasMargins = false;   // larger than the screen: the rest stays cleared
+  FramePlacement placement;  // where the screen stands on the terminal
   bool noticeShown = false;  // the notice to enlarge a terminal too small
+  bool shownKnown = false;   // what the terminal shows is known, since a redraw
   TerminalPicture shown;     // what the terminal shows now
   // The screen last shown, to tell whether anything changed since.
   ScreenCells presentedCells{};
@@ -143,7 +151,7 @@ std::string cursorTo(int row, int column) {
 std::string sizeNotice() {
   char size[64];
   std::snprintf(size, sizeof size, "(now %d x %d)", tty.width, tty.height);
-  const std::string_view notice[] = {"Please enlarge the terminal", "to at least 80 x 25.", size};
+  const std::string_view notice[] = {"Please enlarge the terminal", "to at least 75 x 20.", size};
   std::string out;
   for (int i = 0; i < 3; ++i) {
     const int length = static_cast<int>(notice[i].size());
@@ -164,7 +172,15 @@ void takeSize() {
     tty.height = kScreenRows;
     tty.width = kScreenColumns;
   }
-  tty.tooSmall = tty.height < kScreenRows || tty.width < kScreenColumns;
+  tty.tooSmall = tty.height < kLeastRows || tty.width < kLeastColumns;
+  tty.hasMargins = tty.height > kScreenRows || tty.width > kScreenColumns;
+  // Centred where there is room, else from the top left with the rest left out.
+  tty.placement = FramePlacement{tty.height,
+                                 tty.width,
+                                 std::max(0, (tty.height - kScreenRows) / 2),
+                                 std::max(0, (tty.width - kScreenColumns) / 2),
+                                 std::min(tty.height, kScreenRows),
+                                 std::min(tty.width, kScreenColumns)};
 }
 
 // The screen last shown, sent whole: after a resize or a suspension. Before
@@ -173,10 +189,15 @@ std::string redrawBytes() {
   takeSize();
   tty.shown = unknownPicture();
   tty.noticeShown = tty.tooSmall;
-  if (tty.tooSmall) return tty.caps.exitAttributes + tty.caps.clearScreen + sizeNotice();
+  tty.shownKnown = false;
+  const std::string cleared = tty.caps.exitAttributes + tty.caps.clearScreen;
+  if (tty.tooSmall) return cleared + sizeNotice();
   if (tty.presentedRow < 0) return {};
-  return encodeFrame(tty.shown, tty.presentedCells, tty.presentedRow, tty.presentedColumn,
-                     tty.caps);
+  tty.shownKnown = true;
+  // Around the screen the terminal keeps its own default colours.
+  return (tty.hasMargins ? cleared : std::string()) +
+         encodeFrame(tty.shown, tty.presentedCells, tty.presentedRow, tty.presentedColumn, tty.caps,
+                     tty.placement);
 }
 
 int send(std::string_view bytes) {
@@ -205,8 +226,9 @@ int present(const ScreenView& screen) {
   tty.presentedRow = screen.cursorRow;
   tty.presentedColumn = screen.cursorColumn;
   if (tty.tooSmall) return tty.noticeShown ? kResultOk : redraw();
-  return send(
-      encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps));
+  if (!tty.shownKnown) return redraw();
+  return send(encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps,
+                          tty.placement));
 }
 
 void setProgramModes() {
@@ -408,11 +430,13 @@ void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
   tty.active = false;
   onInterruptedWait = nullptr;
   const bool finalScreenStays = tty.caps.leaveAltScreen.empty() && !tty.tooSmall &&
-                                ending == TerminalEnding::Finished && terminationSignal == 0;
+                                !tty.hasMargins && ending == TerminalEnding::Finished &&
+                                terminationSignal == 0;
   // Where no screen of the user's own comes back, the final screen stays,
-  // with the cursor at its top left.
-  leaveFullScreen(finalScreenStays ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps) +
-                                         tty.caps.exitAttributes
-                                   : plainScreen());
+  // with the cursor at its top left; a larger terminal is cleared whole.
+  leaveFullScreen(finalScreenStays
+                      ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps, tty.placement) +
+                            tty.caps.exitAttributes
+                      : plainScreen());
   restoreSignalHandlers();
 }
