@@ -13,6 +13,13 @@
 namespace {
 
 std::string deferredOutput;
+FileFailure failure;
+
+// Keeps what failed for the words after the report; passes the code on.
+int failed(const TextFile& file, int code, std::string_view operation, int errorNumber) {
+  failure = FileFailure{code, operation, file.name, file.role, file.adviceWhenMissing, errorNumber};
+  return code;
+}
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
@@ -26,7 +33,9 @@ int flushBuffer(TextFile& file) {
   } else {
     // Line mode's dialogue stays in order with what goes to standard output.
     if (file.standardStream) result = flushTranscript();
+    errno = 0;
     if (result == kResultOk) result = writeAll(file.descriptor, file.output);
+    if (result != kResultOk) result = failed(file, result, "write", errno);
   }
   file.output.clear();
   return result;
@@ -49,11 +58,12 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
   if (path.empty()) {
     file.descriptor = mode == FileMode::Reading ? STDIN_FILENO : STDOUT_FILENO;
   } else {
-    if (!nameIsUsable(path)) return EINVAL;
+    const std::string_view operation = mode == FileMode::Reading ? "open" : "create";
+    if (!nameIsUsable(path)) return failed(file, EINVAL, operation, EINVAL);
     if (const int result = openDescriptor(file.name.c_str(), flags, file.descriptor);
         result != kResultOk) {
       file.descriptor = -1;
-      return result;
+      return failed(file, result, operation, result == kStoppedBySignal ? 0 : result);
     }
   }
   file.input.descriptor = file.descriptor;
@@ -61,18 +71,7 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
   return kResultOk;
 }
 
-}  // namespace
-
-int openForReading(TextFile& file, std::string_view path) {
-  return openFile(file, path, FileMode::Reading, O_RDONLY);
-}
-
-int createForWriting(TextFile& file, std::string_view path) {
-  return openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT | O_TRUNC);
-}
-
-int readLine(TextFile& file, std::size_t capacity, std::string& line) {
-  if (file.mode != FileMode::Reading) return kFileNotOpen;
+int readLineOf(TextFile& file, std::size_t capacity, std::string& line) {
   ByteReader& input = file.input;
   line.clear();
   int result = kResultOk;
@@ -96,12 +95,36 @@ int readLine(TextFile& file, std::size_t capacity, std::string& line) {
   } else if (byte == kCtrlZ) {
     --input.start;  // Ctrl-Z marks the end of the text; it stays unread
   }
-  if (skipping) return result == kResultOk ? readLine(file, capacity, line) : result;
+  if (skipping) return result == kResultOk ? readLineOf(file, capacity, line) : result;
   return result;
 }
 
+}  // namespace
+
+TextFile describedFile(std::string_view role, std::string_view adviceWhenMissing) {
+  TextFile file;
+  file.role = role;
+  file.adviceWhenMissing = adviceWhenMissing;
+  return file;
+}
+
+int openForReading(TextFile& file, std::string_view path) {
+  return openFile(file, path, FileMode::Reading, O_RDONLY);
+}
+
+int createForWriting(TextFile& file, std::string_view path) {
+  return openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+int readLine(TextFile& file, std::size_t capacity, std::string& line) {
+  if (file.mode != FileMode::Reading) return failed(file, kFileNotOpen, "read", 0);
+  const int result = readLineOf(file, capacity, line);
+  if (result == kResultOk || result == kStoppedBySignal) return result;
+  return failed(file, result, "read", result);
+}
+
 int writeText(TextFile& file, std::string_view text, int width) {
-  if (file.mode != FileMode::Writing) return kFileNotOpen;
+  if (file.mode != FileMode::Writing) return failed(file, kFileNotOpen, "write", 0);
   for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) file.output.push_back(' ');
   file.output.append(text);
   if (file.output.size() >= kFileBufferSize) return flushBuffer(file);
@@ -122,13 +145,13 @@ int writeTextLine(TextFile& file, std::string_view text) {
 }
 
 int closeFile(TextFile& file) {
-  if (file.mode == FileMode::Closed) return kFileNotOpen;
+  if (file.mode == FileMode::Closed) return failed(file, kFileNotOpen, "close", 0);
   int result = kResultOk;
   if (file.mode == FileMode::Writing) result = flushBuffer(file);
   // An interrupted close has still closed the file.
   if (!file.standardStream && close(file.descriptor) != 0 && result == kResultOk) {
     if (errno != EINTR) {
-      result = kWriteNotCompleted;
+      result = failed(file, kWriteNotCompleted, "close", errno);
     } else if (terminationSignal != 0) {
       result = kStoppedBySignal;
     }
@@ -139,6 +162,8 @@ int closeFile(TextFile& file) {
   file.output.clear();
   return result;
 }
+
+const FileFailure& lastFileFailure() { return failure; }
 
 int releaseDeferredStandardOutput() {
   if (deferredOutput.empty()) return kResultOk;

@@ -18,7 +18,25 @@ struct TextFile {
   std::string output;           // waiting to go out
   ByteReader input;
   bool restOfLineUnread = false;  // a line cut at its capacity, skipped on the next read
+  // How the words after a failure name the file ("the world file"), and
+  // what they advise when it does not exist.
+  std::string_view role;
+  std::string_view adviceWhenMissing;
 };
+
+// A closed file whose failures are told with this role and advice.
+TextFile describedFile(std::string_view role, std::string_view adviceWhenMissing);
+
+// The file operation that failed last, for the words after the report.
+struct FileFailure {
+  int code = 0;                // the result code it gave
+  std::string_view operation;  // "open", "create", "write", "close"
+  std::string name;
+  std::string_view role;
+  std::string_view adviceWhenMissing;
+  int errorNumber = 0;  // the system's, 0 when it gave none
+};
+const FileFailure& lastFileFailure();
 
 constexpr std::size_t kFileBufferSize = 4096;
 

@@ -90,6 +90,8 @@ struct SessionOptions {
   std::string terminalType = "xterm-256color";  // TERM
   // Ignored when the program starts, as under nohup or for a background job.
   std::vector<int> ignoredSignals;
+  // Standard error on the terminal too, as in a shell; standardError() is then empty.
+  bool standardErrorToTerminal = false;
 };
 
 class TerminalSession {
