@@ -1,10 +1,13 @@
 #include "console/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdlib>
 
 #include "console/line_mode.h"
 #include "console/result_codes.h"
@@ -25,6 +28,13 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kCtrlZ = 26;
 
+// Removes the new file of a replacement that will not complete.
+void discardReplacement(TextFile& file) {
+  if (file.replacement.empty()) return;
+  unlink(file.replacement.c_str());
+  file.replacement.clear();
+}
+
 int flushBuffer(TextFile& file) {
   if (file.output.empty()) return kResultOk;
   int result = kResultOk;
@@ -35,7 +45,10 @@ int flushBuffer(TextFile& file) {
     if (file.standardStream) result = flushTranscript();
     errno = 0;
     if (result == kResultOk) result = writeAll(file.descriptor, file.output);
-    if (result != kResultOk) result = failed(file, result, "write", errno);
+    if (result != kResultOk) {
+      result = failed(file, result, "write", errno);
+      discardReplacement(file);
+    }
   }
   file.output.clear();
   return result;
@@ -54,6 +67,7 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
   file.input.start = file.input.end = 0;
   file.input.ended = false;
   file.restOfLineUnread = false;
+  file.replacement.clear();
   file.standardStream = path.empty();
   if (path.empty()) {
     file.descriptor = mode == FileMode::Reading ? STDIN_FILENO : STDOUT_FILENO;
@@ -116,6 +130,39 @@ int createForWriting(TextFile& file, std::string_view path) {
   return openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
+int createReplacement(TextFile& file, std::string_view path) {
+  // Opened where it is first, without emptying it: the same failures as
+  // creating it in place stop here.
+  if (const int result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT);
+      result != kResultOk || file.standardStream) {
+    return result;
+  }
+  struct stat status {};
+  char target[PATH_MAX];
+  std::string beside;
+  if (fstat(file.descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      realpath(file.name.c_str(), target) != nullptr) {
+    const std::string_view targetPath = target;
+    const std::size_t slash = targetPath.rfind('/');
+    beside = std::string(targetPath.substr(0, slash + 1)) + "." +
+             std::string(targetPath.substr(slash + 1)) + ".XXXXXX";
+  }
+  const int newFile = beside.empty() ? -1 : mkostemp(beside.data(), O_CLOEXEC);
+  if (newFile < 0) {
+    // In place, as creating it does.
+    if (ftruncate(file.descriptor, 0) == 0 || !S_ISREG(status.st_mode)) return kResultOk;
+    const int error = errno;
+    (void)closeFile(file);
+    return failed(file, error, "create", error);
+  }
+  fchmod(newFile, status.st_mode & 07777);
+  close(file.descriptor);
+  file.descriptor = newFile;
+  file.replacement = beside;
+  file.replaced = target;
+  return kResultOk;
+}
+
 int readLine(TextFile& file, std::size_t capacity, std::string& line) {
   if (file.mode != FileMode::Reading) return failed(file, kFileNotOpen, "read", 0);
   const int result = readLineOf(file, capacity, line);
@@ -148,6 +195,11 @@ int closeFile(TextFile& file) {
   if (file.mode == FileMode::Closed) return failed(file, kFileNotOpen, "close", 0);
   int result = kResultOk;
   if (file.mode == FileMode::Writing) result = flushBuffer(file);
+  // A replacement must be on the disk before it takes the old file's place.
+  if (result == kResultOk && !file.replacement.empty() && fsync(file.descriptor) != 0) {
+    result = failed(file, kWriteNotCompleted, "write", errno);
+    discardReplacement(file);
+  }
   // An interrupted close has still closed the file.
   if (!file.standardStream && close(file.descriptor) != 0 && result == kResultOk) {
     if (errno != EINTR) {
@@ -155,6 +207,13 @@ int closeFile(TextFile& file) {
     } else if (terminationSignal != 0) {
       result = kStoppedBySignal;
     }
+  }
+  if (!file.replacement.empty()) {
+    if (result == kResultOk && rename(file.replacement.c_str(), file.replaced.c_str()) != 0) {
+      result = failed(file, kWriteNotCompleted, "replace", errno);
+    }
+    if (result != kResultOk) discardReplacement(file);
+    file.replacement.clear();
   }
   file.mode = FileMode::Closed;
   file.descriptor = -1;

@@ -18,6 +18,10 @@ struct TextFile {
   std::string output;           // waiting to go out
   ByteReader input;
   bool restOfLineUnread = false;  // a line cut at its capacity, skipped on the next read
+  // A new file beside `name` (beside its target for a symbolic link) that
+  // replaces it on closing; empty while writing in place.
+  std::string replacement;
+  std::string replaced;
   // How the words after a failure name the file ("the world file"), and
   // what they advise when it does not exist.
   std::string_view role;
@@ -45,6 +49,12 @@ constexpr std::size_t kFileBufferSize = 4096;
 // when a terminating signal came while the call waited.
 [[nodiscard]] int openForReading(TextFile& file, std::string_view path);
 [[nodiscard]] int createForWriting(TextFile& file, std::string_view path);
+// As createForWriting, with the same failures, but the old content stays
+// whole until the new one is complete: it is written to a new file beside
+// the old one, which closeFile renames over it. A failure removes the new
+// file. Where no file can be made beside it, and for anything but a plain
+// file, it is rewritten in place.
+[[nodiscard]] int createReplacement(TextFile& file, std::string_view path);
 
 // The characters before the next CR (at most capacity of them), then skips to
 // just past that CR and one LF after it. Ctrl-Z or the end of the file also

@@ -29,7 +29,7 @@ void holdPathDialogue() {
       check(writeLine());
       check(writeText("Enter new path...>"));
       check(readLine(kPathCapacity, outputPath));
-      check(createForWriting(configFile, kConfigFileName));
+      check(createReplacement(configFile, kConfigFileName));
       check(writeText(configFile, outputPath));
       check(writeLine(configFile));
       check(closeFile(configFile));
