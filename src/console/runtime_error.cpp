@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "console/byte_io.h"
-#include "console/line_mode.h"
+#include "console/standard_output.h"
 #include "console/terminal.h"
 #include "console/text_console.h"
 #include "console/text_file.h"
@@ -37,8 +37,7 @@ constexpr Unit kUnits[] = {
 // Result kStoppedBySignal when a terminating signal came meanwhile.
 int restoreBeforeExit(TerminalEnding ending) {
   restoreTerminal(ending, consoleView());
-  int result = flushTranscript();
-  if (const int released = releaseDeferredStandardOutput(); result == kResultOk) result = released;
+  const int result = releaseStandardOutput();
   return terminationSignal != 0 ? kStoppedBySignal : result;
 }
 
@@ -154,7 +153,7 @@ void leaveProgram(int status) {
 void stopWithRunTimeError(int code, const char* file, unsigned line) {
   if (code == kStoppedBySignal) endBySignal();
   if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal) endBySignal();
-  if (writeAll(STDOUT_FILENO, runTimeErrorReport(code, file, line)) == kStoppedBySignal) {
+  if (writeStandardOutput(runTimeErrorReport(code, file, line)) == kStoppedBySignal) {
     endBySignal();
   }
   // The words are for a person; a standard error that is gone is no matter.

@@ -17,6 +17,7 @@
 #include "console/frame_encoder.h"
 #include "console/key_decoder.h"
 #include "console/result_codes.h"
+#include "console/standard_output.h"
 
 // The terminal description comes from terminfo; its header defines many short
 // macro names, so it comes last.
@@ -36,7 +37,6 @@ constexpr int kSignalCount = 7;
 
 struct TerminalState {
   bool active = false;
-  bool ownsStandardOutput = false;
   int descriptor = -1;
   termios originalModes{};
   TerminalCapabilities caps;
@@ -271,7 +271,7 @@ bool startTerminal() {
   tty.input.descriptor = descriptor;
   installSignalHandlers();
   tty.active = true;
-  tty.ownsStandardOutput = isatty(STDOUT_FILENO) != 0;
+  noteSessionTerminal(descriptor);
   // Nothing is drawn yet: the first wait for a key shows the screen.
   setProgramModes();
   (void)send(tty.caps.enterAltScreen);
@@ -281,8 +281,6 @@ bool startTerminal() {
 }
 
 bool terminalActive() { return tty.active; }
-
-bool terminalOwnsStandardOutput() { return tty.active && tty.ownsStandardOutput; }
 
 int terminalReadKey(const ScreenView& screen, Key& key) {
   for (;;) {

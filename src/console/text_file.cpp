@@ -9,13 +9,12 @@
 #include <climits>
 #include <cstdlib>
 
-#include "console/line_mode.h"
 #include "console/result_codes.h"
+#include "console/standard_output.h"
 #include "console/terminal.h"
 
 namespace {
 
-std::string deferredOutput;
 FileFailure failure;
 
 // Keeps what failed for the words after the report; passes the code on.
@@ -37,18 +36,12 @@ void discardReplacement(TextFile& file) {
 
 int flushBuffer(TextFile& file) {
   if (file.output.empty()) return kResultOk;
-  int result = kResultOk;
-  if (file.standardStream && terminalOwnsStandardOutput()) {
-    deferredOutput += file.output;
-  } else {
-    // Line mode's dialogue stays in order with what goes to standard output.
-    if (file.standardStream) result = flushTranscript();
-    errno = 0;
-    if (result == kResultOk) result = writeAll(file.descriptor, file.output);
-    if (result != kResultOk) {
-      result = failed(file, result, "write", errno);
-      discardReplacement(file);
-    }
+  errno = 0;
+  int result = file.standardStream ? writeStandardOutput(file.output, file.toSessionTerminal)
+                                   : writeAll(file.descriptor, file.output);
+  if (result != kResultOk) {
+    result = failed(file, result, "write", errno);
+    discardReplacement(file);
   }
   file.output.clear();
   return result;
@@ -69,7 +62,10 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
   file.restOfLineUnread = false;
   file.replacement.clear();
   file.standardStream = path.empty();
-  if (path.empty()) {
+  file.toSessionTerminal = mode == FileMode::Writing && nameIsUsable(path) && !path.empty() &&
+                           namesSessionTerminal(file.name.c_str());
+  if (file.toSessionTerminal) file.standardStream = true;
+  if (file.standardStream) {
     file.descriptor = mode == FileMode::Reading ? STDIN_FILENO : STDOUT_FILENO;
   } else {
     const std::string_view operation = mode == FileMode::Reading ? "open" : "create";
@@ -223,10 +219,3 @@ int closeFile(TextFile& file) {
 }
 
 const FileFailure& lastFileFailure() { return failure; }
-
-int releaseDeferredStandardOutput() {
-  if (deferredOutput.empty()) return kResultOk;
-  const int result = writeAll(STDOUT_FILENO, deferredOutput);
-  deferredOutput.clear();
-  return result;
-}

@@ -1,5 +1,6 @@
 // Text files with CR LF line ends. An empty name stands for standard input
-// (reading) or standard output (writing).
+// (reading) or standard output (writing); so, for writing, does a name of the
+// terminal that the full-screen session draws on.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,9 @@ struct TextFile {
   std::string name;
   FileMode mode = FileMode::Closed;
   int descriptor = -1;
-  bool standardStream = false;  // opened with an empty name
-  std::string output;           // waiting to go out
+  bool standardStream = false;  // opened with an empty name, or one naming the session's terminal
+  bool toSessionTerminal = false;  // named the terminal: kept for it, as standard output is
+  std::string output;              // waiting to go out
   ByteReader input;
   bool restOfLineUnread = false;  // a line cut at its capacity, skipped on the next read
   // A new file beside `name` (beside its target for a symbolic link) that
@@ -71,7 +73,3 @@ constexpr std::size_t kFileBufferSize = 4096;
 
 // Writes out the buffer and closes; standard output stays open.
 [[nodiscard]] int closeFile(TextFile& file);
-
-// While the full-screen session owns the terminal that is standard output,
-// text for standard output is kept; this writes it, once the session ended.
-[[nodiscard]] int releaseDeferredStandardOutput();

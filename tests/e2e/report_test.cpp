@@ -269,7 +269,9 @@ TEST_F(Report, AnEmptyPathWritesTheWorldToTheTerminalAfterTheSession) {
   finish();
   const std::size_t at = t.received().find(world);
   ASSERT_NE(at, std::string::npos) << "the world text reaches the terminal";
-  EXPECT_TRUE(t.received().substr(at).ends_with(world)) << "after everything else";
+  // After everything else, with a line end: the shell's prompt starts a row of its own.
+  EXPECT_TRUE(t.received().substr(at).ends_with(world + asSentToTerminal("\r\n")));
+  EXPECT_EQ(t.cursor(), (Position{1, 23}));
   // On the normal screen, from its first row.
   const std::string lines = worldFileOf(pages) + "\r\n";
   int row = 1;
