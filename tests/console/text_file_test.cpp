@@ -195,8 +195,9 @@ TEST_F(TextFileTest, AReplacementThatCannotBeWrittenLeavesTheOldContentAndNoNewF
 }
 
 // A read-only file stops with access denied (13) even where the folder would
-// take a new file; checked as an ordinary user, as root may write anything.
-TEST_F(TextFileTest, AReadOnlyFileIsNotReplaced) {
+// take a new file, and a writable file in a read-only folder is still
+// written; checked as an ordinary user, as root may write anything.
+TEST_F(TextFileTest, AReplacementIsRefusedAndAllowedAsWritingInPlaceIs) {
   put("paths.dat", "old.txt\r\n");
   chmod(pathOf("paths.dat").c_str(), 0444);
   chmod(folder.path().c_str(), 0777);
@@ -208,6 +209,19 @@ TEST_F(TextFileTest, AReadOnlyFileIsNotReplaced) {
       },
       ::testing::ExitedWithCode(EACCES), "");
   EXPECT_EQ(contents("paths.dat"), "old.txt\r\n");
+  EXPECT_EQ(names(), std::set<std::string>{"paths.dat"});
+
+  // A writable file in a folder that takes no new file is rewritten in place.
+  chmod(path.c_str(), 0666);
+  chmod(folder.path().c_str(), 0555);
+  EXPECT_EXIT(
+      {
+        if (getuid() == 0 && setuid(65534) != 0) _exit(99);
+        _exit(replaceContent(path, "new.txt\r\n"));
+      },
+      ::testing::ExitedWithCode(0), "");
+  chmod(folder.path().c_str(), 0755);
+  EXPECT_EQ(contents("paths.dat"), "new.txt\r\n");
   EXPECT_EQ(names(), std::set<std::string>{"paths.dat"});
 }
 
