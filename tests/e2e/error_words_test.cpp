@@ -2,6 +2,7 @@
 // failed, while standard output holds the report line alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/terminal_harness.h"
@@ -26,7 +27,7 @@ TEST(ErrorWords, AMissingConfigurationFileIsExplainedOnTheTerminal) {
   // The line wraps at the terminal's edge: its rows read back to back.
   std::string shown;
   for (int row = 1; row <= t.rows(); ++row) shown += t.rowText(row);
-  EXPECT_NE(shown.find("' in " + dir.path() +
+  EXPECT_NE(shown.find("' in " + std::filesystem::canonical(dir.path()).string() +
                        ": No such file or directory; make one that names the world file, for "
                        "example with printf 'world.txt\\r\\n' > corvande.dat   "),
             std::string::npos)

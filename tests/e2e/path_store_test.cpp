@@ -46,7 +46,8 @@ TEST(PathStore, AStoreCutShortByAFileSizeLimitKeepsTheOldPath) {
   EXPECT_TRUE(isRunTimeErrorReport(result.standardOutput, 101));
   EXPECT_EQ(dir.read("corvande.dat"), "world.txt\r\n");
   EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"corvande.dat"}) << "nothing left behind";
-  EXPECT_NE(result.standardError.find("corvander: cannot write 'corvande.dat' in " + dir.path() +
+  const std::string folder = std::filesystem::canonical(dir.path()).string();
+  EXPECT_NE(result.standardError.find("corvander: cannot write 'corvande.dat' in " + folder +
                                       ": File too large\n"),
             std::string::npos)
       << result.standardError;
