@@ -19,8 +19,7 @@ struct StandardOutput {
   dev_t controllingDevice = 0;  // /dev/tty itself
   int sessionCopy = -1;         // the session's terminal, for text kept while stdout is elsewhere
   bool showsSession = false;    // standard output is the session's terminal
-  std::string kept;
-  bool keptForCopy = false;  // kept text goes to sessionCopy, not standard output
+  std::string kept;             // for the session's terminal, once it is given back
 };
 
 StandardOutput out;
@@ -61,7 +60,6 @@ bool namesSessionTerminal(const char* path) {
 int writeStandardOutput(std::string_view text, bool toSessionTerminal) {
   if (terminalActive() && (toSessionTerminal || out.showsSession)) {
     out.kept += text;
-    if (!out.showsSession) out.keptForCopy = true;
     return kResultOk;
   }
   if (toSessionTerminal && out.sessionCopy >= 0) return writeAll(out.sessionCopy, text);
@@ -73,7 +71,7 @@ int releaseStandardOutput() {
   int result = flushTranscript();
   if (out.kept.empty() || result != kResultOk) return result;
   if (out.kept.back() != '\n') out.kept += "\r\n";
-  result = writeAll(out.keptForCopy ? out.sessionCopy : STDOUT_FILENO, out.kept);
+  result = writeAll(out.showsSession ? STDOUT_FILENO : out.sessionCopy, out.kept);
   out.kept.clear();
   return result;
 }
