@@ -151,8 +151,9 @@ int createReplacement(TextFile& file, std::string_view path) {
     (void)closeFile(file);
     return failed(file, error, "create", error);
   }
-  fchmod(newFile, status.st_mode & 07777);
-  close(file.descriptor);
+  // The new file takes the old one's permissions; failing that it stays private.
+  (void)fchmod(newFile, status.st_mode & 07777);
+  (void)close(file.descriptor);  // nothing was written through it
   file.descriptor = newFile;
   file.replacement = beside;
   file.replaced = target;

@@ -36,7 +36,7 @@ TextFile describedFile(std::string_view role, std::string_view adviceWhenMissing
 // The file operation that failed last, for the words after the report.
 struct FileFailure {
   int code = 0;                // the result code it gave
-  std::string_view operation;  // "open", "create", "write", "close"
+  std::string_view operation;  // "open", "read", "create", "write", "close", "replace"
   std::string name;
   std::string_view role;
   std::string_view adviceWhenMissing;
