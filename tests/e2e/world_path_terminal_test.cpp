@@ -3,6 +3,7 @@
 // shown on the normal screen at the end, ended by a line end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ TEST(WorldPathTerminal, TheWorldIsShownOnTheNormalScreenAfterTheSession) {
       {"/dev/tty", false},
       {"/dev/tty", true},  // standard output elsewhere: the terminal still shows it
       {"/dev/stdout", false},
+      {"/dev/pts/N", false},  // the program's own terminal by its name
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + (c.captureStdout ? ", standard output a file" : ""));
@@ -29,6 +31,12 @@ TEST(WorldPathTerminal, TheWorldIsShownOnTheNormalScreenAfterTheSession) {
     options.workDir = dir.path();
     options.captureStdout = c.captureStdout;
     TerminalSession t(options);
+    if (std::string(c.path) == "/dev/pts/N") {
+      // Read at the path dialogue, after the title: the program runs on its terminal by then.
+      ASSERT_TRUE(waitForTitle(t));
+      const std::string procFd = "/proc/" + std::to_string(t.programPid()) + "/fd/0";
+      dir.writeConfig(std::filesystem::read_symlink(procFd).string());
+    }
     ReportPages pages;
     // Two worlds: the second follows the first after a CR LF, as on standard output.
     ASSERT_TRUE(runPassToAnotherWorld(t, {}, &pages));
