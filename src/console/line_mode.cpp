@@ -1,5 +1,7 @@
 #include "console/line_mode.h"
 
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +17,7 @@ constexpr std::size_t kTranscriptLimit = 1 << 16;
 
 struct LineModeState {
   bool active = false;
+  bool inputEchoed = false;  // the terminal of standard input echoes it onto standard error's
   std::string transcript;
   std::deque<Key> pendingKeys;
   ByteReader input{STDIN_FILENO};
@@ -33,9 +36,23 @@ constexpr auto kShownAs = [] {
   return shown;
 }();
 
+// Whether standard input is a terminal that echoes what is typed, and
+// standard error shows on that same terminal.
+bool inputEchoedOnStandardError() {
+  termios modes{};
+  struct stat input {};
+  struct stat error {};
+  return tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
+         fstat(STDIN_FILENO, &input) == 0 && fstat(STDERR_FILENO, &error) == 0 &&
+         S_ISCHR(input.st_mode) && S_ISCHR(error.st_mode) && input.st_rdev == error.st_rdev;
+}
+
 }  // namespace
 
-void startLineMode() { lineMode.active = true; }
+void startLineMode() {
+  lineMode.active = true;
+  lineMode.inputEchoed = inputEchoedOnStandardError();
+}
 
 void stopLineMode() {
   lineMode.active = false;
@@ -44,6 +61,12 @@ void stopLineMode() {
 
 void transcribe(std::string_view text) {
   if (lineMode.active) lineMode.transcript.append(text);
+}
+
+void transcribeAnswer(std::string_view typed) {
+  if (lineMode.inputEchoed) return;
+  transcribe(typed);
+  transcribe("\n");
 }
 
 std::string& transcript() { return lineMode.transcript; }

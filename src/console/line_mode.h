@@ -12,6 +12,9 @@ void stopLineMode();
 
 // The dialogue as plain text, kept while line mode runs until it is sent.
 void transcribe(std::string_view text);
+// A typed answer and its line end; left out where the input is a terminal
+// whose own echo already shows it where the dialogue goes.
+void transcribeAnswer(std::string_view typed);
 std::string& transcript();
 
 // The next key of the current input line; Enter at its end. The dialogue

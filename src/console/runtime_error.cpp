@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "console/byte_io.h"
-#include "console/line_mode.h"
+#include "console/standard_output.h"
 #include "console/terminal.h"
 #include "console/text_console.h"
 #include "console/text_file.h"
@@ -33,8 +37,7 @@ constexpr Unit kUnits[] = {
 // Result kStoppedBySignal when a terminating signal came meanwhile.
 int restoreBeforeExit(TerminalEnding ending) {
   restoreTerminal(ending, consoleView());
-  int result = flushTranscript();
-  if (const int released = releaseDeferredStandardOutput(); result == kResultOk) result = released;
+  const int result = releaseStandardOutput();
   return terminationSignal != 0 ? kStoppedBySignal : result;
 }
 
@@ -52,7 +55,74 @@ int restoreBeforeExit(TerminalEnding ending) {
   std::_Exit(128 + signalNumber);
 }
 
+// Printable bytes as they are, others as \xNN, so that the words stay one line.
+std::string shown(std::string_view text) {
+  std::string out;
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte >= 32 && byte <= 126) {
+      out.push_back(character);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+// What stopped the program when no file operation did.
+std::string_view consoleFailure(int code) {
+  switch (code) {
+    case kEndOfConsoleInput: return "console input ended while an answer was awaited";
+    case kWriteNotCompleted: return "a write did not complete";
+    case kFileNotOpen: return "a file was not open";
+    default: return "an operation failed";
+  }
+}
+
+std::string currentFolder() {
+  std::error_code error;
+  std::string folder = std::filesystem::current_path(error).string();
+  return error ? "the current folder" : folder;
+}
+
 }  // namespace
+
+std::string runTimeErrorWords(int code, const FileFailure& failure, std::string_view folder) {
+  std::string words = "corvander: ";
+  if (failure.code != code || failure.operation.empty()) {
+    words += consoleFailure(code);
+    if (code != kEndOfConsoleInput && code != kWriteNotCompleted && code != kFileNotOpen) {
+      words += ": ";
+      words += std::strerror(code);
+    }
+    return words + "\n";
+  }
+  words += "cannot ";
+  words += failure.operation;
+  words += ' ';
+  if (!failure.role.empty()) {
+    words += failure.role;
+    words += ' ';
+  }
+  if (failure.name.empty()) {
+    words += failure.operation == "open" || failure.operation == "read" ? "(standard input)"
+                                                                        : "(standard output)";
+  } else {
+    words += "'" + shown(failure.name) + "'";
+    if (failure.name.front() != '/') words += " in " + shown(folder);
+  }
+  words += ": ";
+  words +=
+      failure.errorNumber != 0 ? std::strerror(failure.errorNumber) : consoleFailure(failure.code);
+  if (failure.errorNumber == ENOENT && failure.operation == "open" &&
+      !failure.adviceWhenMissing.empty()) {
+    words += "; ";
+    words += failure.adviceWhenMissing;
+  }
+  return words + "\n";
+}
 
 unsigned runTimeErrorUnit(std::string_view sourceFile) {
   for (const Unit& unit : kUnits) {
@@ -83,8 +153,10 @@ void leaveProgram(int status) {
 void stopWithRunTimeError(int code, const char* file, unsigned line) {
   if (code == kStoppedBySignal) endBySignal();
   if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal) endBySignal();
-  if (writeAll(STDOUT_FILENO, runTimeErrorReport(code, file, line)) == kStoppedBySignal) {
+  if (writeStandardOutput(runTimeErrorReport(code, file, line)) == kStoppedBySignal) {
     endBySignal();
   }
+  // The words are for a person; a standard error that is gone is no matter.
+  (void)writeAll(STDERR_FILENO, runTimeErrorWords(code, lastFileFailure(), currentFolder()));
   std::_Exit(code);
 }

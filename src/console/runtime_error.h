@@ -6,17 +6,23 @@
 #include <string_view>
 
 #include "console/result_codes.h"
+#include "console/text_file.h"
 
 // The report line, e.g. "Runtime error 002 at 0401:0042.\r\n". The place is
 // the unit number of the calling source file, then its line in decimal.
 std::string runTimeErrorReport(int code, const char* file, unsigned line);
 
+// The line on standard error after the report that tells in words what
+// failed: the operation, the file (a relative name with the folder it was
+// looked for in) and the system's reason. Control bytes show as \xNN.
+std::string runTimeErrorWords(int code, const FileFailure& failure, std::string_view folder);
+
 // The unit number of a source file that stops the program, 0 for others.
 unsigned runTimeErrorUnit(std::string_view sourceFile);
 
 // Restores the terminal, writes out the line-mode dialogue and text kept for
-// the normal screen, writes the report to standard output and ends the
-// process with the code. kStoppedBySignal ends it as the signal asks.
+// the normal screen, writes the report to standard output and its words to
+// standard error, and ends the process with the code. kStoppedBySignal ends it as the signal asks.
 [[noreturn]] void stopWithRunTimeError(int code, const char* file = __builtin_FILE(),
                                        unsigned line = __builtin_LINE());
 

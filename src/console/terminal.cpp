@@ -19,6 +19,7 @@
 #include "console/frame_encoder.h"
 #include "console/key_decoder.h"
 #include "console/result_codes.h"
+#include "console/standard_output.h"
 
 // The terminal description comes from terminfo; its header defines many short
 // macro names, so it comes last.
@@ -48,7 +49,6 @@ constexpr std::size_t kSignalCount = std::size(kIgnorableSignals) + std::size(kO
 
 struct TerminalState {
   bool active = false;
-  bool ownsStandardOutput = false;
   int descriptor = -1;
   termios originalModes{};
   TerminalCapabilities caps;
@@ -385,7 +385,7 @@ bool startTerminal() {
   installSignalHandlers();
   onInterruptedWait = serveSignalsDuringWait;
   tty.active = true;
-  tty.ownsStandardOutput = isatty(STDOUT_FILENO) != 0;
+  noteSessionTerminal(descriptor);
   // Nothing is drawn yet: the first wait for a key shows the screen.
   setProgramModes();
   (void)send(tty.caps.enterAltScreen);
@@ -395,8 +395,6 @@ bool startTerminal() {
 }
 
 bool terminalActive() { return tty.active; }
-
-bool terminalOwnsStandardOutput() { return tty.active && tty.ownsStandardOutput; }
 
 int terminalReadKey(const ScreenView& screen, Key& key) {
   if (tty.failure != kResultOk) return tty.failure;

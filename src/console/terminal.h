@@ -9,8 +9,6 @@
 // Takes over the terminal when standard input is one; false otherwise.
 bool startTerminal();
 bool terminalActive();
-// While the session owns the terminal that standard output also goes to.
-bool terminalOwnsStandardOutput();
 
 // Shows what changed on the screen, then waits for the next key. Result
 // kEndOfConsoleInput once the terminal has gone, kStoppedBySignal when a

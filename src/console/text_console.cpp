@@ -104,8 +104,7 @@ int editLine(std::string& typed) {
         }
         break;
       case KeyKind::Enter:
-        transcribe(typed);
-        transcribe("\n");
+        transcribeAnswer(typed);
         newRow();
         return kResultOk;
       case KeyKind::Other: break;

@@ -1,32 +1,47 @@
 #include "console/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdlib>
 
-#include "console/line_mode.h"
 #include "console/result_codes.h"
+#include "console/standard_output.h"
 #include "console/terminal.h"
 
 namespace {
 
-std::string deferredOutput;
+FileFailure failure;
+
+// Keeps what failed for the words after the report; passes the code on.
+int failed(const TextFile& file, int code, std::string_view operation, int errorNumber) {
+  failure = FileFailure{code, operation, file.name, file.role, file.adviceWhenMissing, errorNumber};
+  return code;
+}
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kCtrlZ = 26;
 
+// Removes the new file of a replacement that will not complete.
+void discardReplacement(TextFile& file) {
+  if (file.replacement.empty()) return;
+  unlink(file.replacement.c_str());
+  file.replacement.clear();
+}
+
 int flushBuffer(TextFile& file) {
   if (file.output.empty()) return kResultOk;
-  int result = kResultOk;
-  if (file.standardStream && terminalOwnsStandardOutput()) {
-    deferredOutput += file.output;
-  } else {
-    // Line mode's dialogue stays in order with what goes to standard output.
-    if (file.standardStream) result = flushTranscript();
-    if (result == kResultOk) result = writeAll(file.descriptor, file.output);
+  errno = 0;
+  int result = file.standardStream ? writeStandardOutput(file.output, file.toSessionTerminal)
+                                   : writeAll(file.descriptor, file.output);
+  if (result != kResultOk) {
+    result = failed(file, result, "write", errno);
+    discardReplacement(file);
   }
   file.output.clear();
   return result;
@@ -45,15 +60,20 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
   file.input.start = file.input.end = 0;
   file.input.ended = false;
   file.restOfLineUnread = false;
+  file.replacement.clear();
   file.standardStream = path.empty();
-  if (path.empty()) {
+  file.toSessionTerminal = mode == FileMode::Writing && nameIsUsable(path) && !path.empty() &&
+                           namesSessionTerminal(file.name.c_str());
+  if (file.toSessionTerminal) file.standardStream = true;
+  if (file.standardStream) {
     file.descriptor = mode == FileMode::Reading ? STDIN_FILENO : STDOUT_FILENO;
   } else {
-    if (!nameIsUsable(path)) return EINVAL;
+    const std::string_view operation = mode == FileMode::Reading ? "open" : "create";
+    if (!nameIsUsable(path)) return failed(file, EINVAL, operation, EINVAL);
     if (const int result = openDescriptor(file.name.c_str(), flags, file.descriptor);
         result != kResultOk) {
       file.descriptor = -1;
-      return result;
+      return failed(file, result, operation, result == kStoppedBySignal ? 0 : result);
     }
   }
   file.input.descriptor = file.descriptor;
@@ -61,18 +81,7 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
   return kResultOk;
 }
 
-}  // namespace
-
-int openForReading(TextFile& file, std::string_view path) {
-  return openFile(file, path, FileMode::Reading, O_RDONLY);
-}
-
-int createForWriting(TextFile& file, std::string_view path) {
-  return openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT | O_TRUNC);
-}
-
-int readLine(TextFile& file, std::size_t capacity, std::string& line) {
-  if (file.mode != FileMode::Reading) return kFileNotOpen;
+int readLineOf(TextFile& file, std::size_t capacity, std::string& line) {
   ByteReader& input = file.input;
   line.clear();
   int result = kResultOk;
@@ -96,12 +105,70 @@ int readLine(TextFile& file, std::size_t capacity, std::string& line) {
   } else if (byte == kCtrlZ) {
     --input.start;  // Ctrl-Z marks the end of the text; it stays unread
   }
-  if (skipping) return result == kResultOk ? readLine(file, capacity, line) : result;
+  if (skipping) return result == kResultOk ? readLineOf(file, capacity, line) : result;
   return result;
 }
 
+}  // namespace
+
+TextFile describedFile(std::string_view role, std::string_view adviceWhenMissing) {
+  TextFile file;
+  file.role = role;
+  file.adviceWhenMissing = adviceWhenMissing;
+  return file;
+}
+
+int openForReading(TextFile& file, std::string_view path) {
+  return openFile(file, path, FileMode::Reading, O_RDONLY);
+}
+
+int createForWriting(TextFile& file, std::string_view path) {
+  return openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+int createReplacement(TextFile& file, std::string_view path) {
+  // Opened where it is first, without emptying it: the same failures as
+  // creating it in place stop here.
+  if (const int result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT);
+      result != kResultOk || file.standardStream) {
+    return result;
+  }
+  struct stat status {};
+  char target[PATH_MAX];
+  std::string beside;
+  if (fstat(file.descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      realpath(file.name.c_str(), target) != nullptr) {
+    const std::string_view targetPath = target;
+    const std::size_t slash = targetPath.rfind('/');
+    beside = std::string(targetPath.substr(0, slash + 1)) + "." +
+             std::string(targetPath.substr(slash + 1)) + ".XXXXXX";
+  }
+  const int newFile = beside.empty() ? -1 : mkostemp(beside.data(), O_CLOEXEC);
+  if (newFile < 0) {
+    // In place, as creating it does.
+    if (ftruncate(file.descriptor, 0) == 0 || !S_ISREG(status.st_mode)) return kResultOk;
+    const int error = errno;
+    (void)closeFile(file);
+    return failed(file, error, "create", error);
+  }
+  // The new file takes the old one's permissions; failing that it stays private.
+  (void)fchmod(newFile, status.st_mode & 07777);
+  (void)close(file.descriptor);  // nothing was written through it
+  file.descriptor = newFile;
+  file.replacement = beside;
+  file.replaced = target;
+  return kResultOk;
+}
+
+int readLine(TextFile& file, std::size_t capacity, std::string& line) {
+  if (file.mode != FileMode::Reading) return failed(file, kFileNotOpen, "read", 0);
+  const int result = readLineOf(file, capacity, line);
+  if (result == kResultOk || result == kStoppedBySignal) return result;
+  return failed(file, result, "read", result);
+}
+
 int writeText(TextFile& file, std::string_view text, int width) {
-  if (file.mode != FileMode::Writing) return kFileNotOpen;
+  if (file.mode != FileMode::Writing) return failed(file, kFileNotOpen, "write", 0);
   for (int pad = width - static_cast<int>(text.size()); pad > 0; --pad) file.output.push_back(' ');
   file.output.append(text);
   if (file.output.size() >= kFileBufferSize) return flushBuffer(file);
@@ -122,16 +189,28 @@ int writeTextLine(TextFile& file, std::string_view text) {
 }
 
 int closeFile(TextFile& file) {
-  if (file.mode == FileMode::Closed) return kFileNotOpen;
+  if (file.mode == FileMode::Closed) return failed(file, kFileNotOpen, "close", 0);
   int result = kResultOk;
   if (file.mode == FileMode::Writing) result = flushBuffer(file);
+  // A replacement must be on the disk before it takes the old file's place.
+  if (result == kResultOk && !file.replacement.empty() && fsync(file.descriptor) != 0) {
+    result = failed(file, kWriteNotCompleted, "write", errno);
+    discardReplacement(file);
+  }
   // An interrupted close has still closed the file.
   if (!file.standardStream && close(file.descriptor) != 0 && result == kResultOk) {
     if (errno != EINTR) {
-      result = kWriteNotCompleted;
+      result = failed(file, kWriteNotCompleted, "close", errno);
     } else if (terminationSignal != 0) {
       result = kStoppedBySignal;
     }
+  }
+  if (!file.replacement.empty()) {
+    if (result == kResultOk && rename(file.replacement.c_str(), file.replaced.c_str()) != 0) {
+      result = failed(file, kWriteNotCompleted, "replace", errno);
+    }
+    if (result != kResultOk) discardReplacement(file);
+    file.replacement.clear();
   }
   file.mode = FileMode::Closed;
   file.descriptor = -1;
@@ -140,9 +219,4 @@ int closeFile(TextFile& file) {
   return result;
 }
 
-int releaseDeferredStandardOutput() {
-  if (deferredOutput.empty()) return kResultOk;
-  const int result = writeAll(STDOUT_FILENO, deferredOutput);
-  deferredOutput.clear();
-  return result;
-}
+const FileFailure& lastFileFailure() { return failure; }

@@ -1,5 +1,6 @@
 // Text files with CR LF line ends. An empty name stands for standard input
-// (reading) or standard output (writing).
+// (reading) or standard output (writing); so, for writing, does a name of the
+// terminal that the full-screen session draws on.
 #pragma once
 
 #include <cstddef>
@@ -14,11 +15,34 @@ struct TextFile {
   std::string name;
   FileMode mode = FileMode::Closed;
   int descriptor = -1;
-  bool standardStream = false;  // opened with an empty name
-  std::string output;           // waiting to go out
+  bool standardStream = false;  // opened with an empty name, or one naming the session's terminal
+  bool toSessionTerminal = false;  // named the terminal: kept for it, as standard output is
+  std::string output;              // waiting to go out
   ByteReader input;
   bool restOfLineUnread = false;  // a line cut at its capacity, skipped on the next read
+  // A new file beside `name` (beside its target for a symbolic link) that
+  // replaces it on closing; empty while writing in place.
+  std::string replacement;
+  std::string replaced;
+  // How the words after a failure name the file ("the world file"), and
+  // what they advise when it does not exist.
+  std::string_view role;
+  std::string_view adviceWhenMissing;
 };
+
+// A closed file whose failures are told with this role and advice.
+TextFile describedFile(std::string_view role, std::string_view adviceWhenMissing);
+
+// The file operation that failed last, for the words after the report.
+struct FileFailure {
+  int code = 0;                // the result code it gave
+  std::string_view operation;  // "open", "read", "create", "write", "close", "replace"
+  std::string name;
+  std::string_view role;
+  std::string_view adviceWhenMissing;
+  int errorNumber = 0;  // the system's, 0 when it gave none
+};
+const FileFailure& lastFileFailure();
 
 constexpr std::size_t kFileBufferSize = 4096;
 
@@ -27,6 +51,12 @@ constexpr std::size_t kFileBufferSize = 4096;
 // when a terminating signal came while the call waited.
 [[nodiscard]] int openForReading(TextFile& file, std::string_view path);
 [[nodiscard]] int createForWriting(TextFile& file, std::string_view path);
+// As createForWriting, with the same failures, but the old content stays
+// whole until the new one is complete: it is written to a new file beside
+// the old one, which closeFile renames over it. A failure removes the new
+// file. Where no file can be made beside it, and for anything but a plain
+// file, it is rewritten in place.
+[[nodiscard]] int createReplacement(TextFile& file, std::string_view path);
 
 // The characters before the next CR (at most capacity of them), then skips to
 // just past that CR and one LF after it. Ctrl-Z or the end of the file also
@@ -43,7 +73,3 @@ constexpr std::size_t kFileBufferSize = 4096;
 
 // Writes out the buffer and closes; standard output stays open.
 [[nodiscard]] int closeFile(TextFile& file);
-
-// While the full-screen session owns the terminal that is standard output,
-// text for standard output is kept; this writes it, once the session ended.
-[[nodiscard]] int releaseDeferredStandardOutput();

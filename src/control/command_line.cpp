@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/byte_io.h"
 #include "console/result_codes.h"
 
 #ifndef CORVANDER_VERSION
@@ -17,7 +18,7 @@ namespace {
 constexpr std::string_view kProgramName = "corvander";
 
 constexpr std::string_view kUsage =
-    "Usage: corvander [--help | --version]\n"
+    "Usage: corvander [-h | --help | -V | --version]\n"
     "\n"
     "An interactive world generator for a science-fiction role-playing game.\n"
     "Each pass creates one world: it asks where the report goes, the nature of\n"
@@ -26,8 +27,8 @@ constexpr std::string_view kUsage =
     "writes the same report to the world file.\n"
     "\n"
     "Options:\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the version and exit\n"
     "\n"
     "Files:\n"
     "  The path of the world file is the first line of corvande.dat in the\n"
@@ -50,20 +51,17 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kHelpFlag = "--help";
 constexpr std::string_view kVersionFlag = "--version";
 
-// Writes all of text to the descriptor; false when it could not.
-bool writeAll(int descriptor, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(descriptor, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+// The flag an argument stands for, its short form included; empty for others.
+std::string_view flagOf(std::string_view argument) {
+  if (argument == kHelpFlag || argument == "-h") return kHelpFlag;
+  if (argument == kVersionFlag || argument == "-V") return kVersionFlag;
+  return {};
 }
 
 // Prints the text of --help or --version; its exit status.
 int printOnStandardOutput(std::string_view text) {
-  if (writeAll(STDOUT_FILENO, text)) return 0;
+  errno = 0;
+  if (writeAll(STDOUT_FILENO, text) == kResultOk) return 0;
   const int writeError = errno;
   std::string message = std::string(kProgramName) + ": cannot write to standard output: ";
   message += writeError != 0 ? std::strerror(writeError) : "nothing written";
@@ -98,11 +96,12 @@ std::optional<int> handleCommandLine(int argumentCount, const char* const argume
   std::string_view chosen;
   for (int index = 1; index < argumentCount; ++index) {
     const std::string_view argument = arguments[index];
-    if (argument != kHelpFlag && argument != kVersionFlag) {
+    const std::string_view flag = flagOf(argument);
+    if (flag.empty()) {
       (void)writeAll(STDERR_FILENO, refusalText(argument));
       return kRefusedArgument;
     }
-    if (chosen.empty()) chosen = argument;
+    if (chosen.empty()) chosen = flag;
   }
   if (chosen == kHelpFlag) return printOnStandardOutput(kUsage);
   if (chosen == kVersionFlag) return printOnStandardOutput(versionText());

@@ -1,4 +1,4 @@
-// The command line: --help and --version, and the refusal of anything else.
+// The command line: -h or --help, -V or --version, and the refusal of anything else.
 #pragma once
 
 #include <optional>

@@ -6,11 +6,10 @@
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 
-namespace {
-
-constexpr int kPanelBackground = 15;  // light grey: only the low three bits count, giving 7
-
-}  // namespace
+void selectPanel() {
+  check(setWindow(kPanelWindow.x1, kPanelWindow.y1, kPanelWindow.x2, kPanelWindow.y2));
+  check(setBackgroundColour(kPanelBackground));
+}
 
 void drawScreenFrame() {
   check(showMousePointer());
@@ -21,8 +20,7 @@ void drawScreenFrame() {
   check(moveCursor(1, 1));
   check(setBackgroundColour(kBlack));
   check(clearWindow());
-  check(setWindow(4, 1, 74, 19));
-  check(setBackgroundColour(kPanelBackground));
+  selectPanel();
   check(clearWindow());
 }
 

@@ -116,8 +116,7 @@ void drawLetterBox(std::int16_t box) {
 void drawPickerScreen(bool afterRefusal) {
   if (afterRefusal) {
     // The answer was read in the red choice box: back to the panel.
-    check(setWindow(4, 1, 74, 19));
-    check(setBackgroundColour(kLightGrey));
+    selectPanel();
   }
   check(clearWindow());
   for (const std::string_view line : kPortList) check(writeTextLine(line));

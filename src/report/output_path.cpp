@@ -3,14 +3,14 @@
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 
-std::string outputPath;
-TextFile worldFile;
-TextFile configFile;
-
 namespace {
 
 constexpr const char* kConfigFileName = "corvande.dat";
 constexpr std::size_t kPathCapacity = 255;
+// The words after a missing corvande.dat tell how to make one.
+constexpr std::string_view kAdviceWhenMissing =
+    "make one that names the world file, for example with "
+    "printf 'world.txt\\r\\n' > corvande.dat";
 
 // "PATH - " and the path, then "Do you wish to change path ?" until the
 // whole answer is one of Y, y, N or n. On Y or y the new path is read and
@@ -29,7 +29,7 @@ void holdPathDialogue() {
       check(writeLine());
       check(writeText("Enter new path...>"));
       check(readLine(kPathCapacity, outputPath));
-      check(createForWriting(configFile, kConfigFileName));
+      check(createReplacement(configFile, kConfigFileName));
       check(writeText(configFile, outputPath));
       check(writeLine(configFile));
       check(closeFile(configFile));
@@ -52,3 +52,8 @@ void configureOutputPath() {
 }
 
 void closeWorldFile() { check(closeFile(worldFile)); }
+
+// Defined last, after the names they are made with.
+std::string outputPath;
+TextFile worldFile = describedFile("the world file", {});
+TextFile configFile = describedFile({}, kAdviceWhenMissing);

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -29,7 +31,39 @@ TEST(RunTimeErrorStop, ReportsOnStandardOutputAndExitsWithTheCode) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         check(kWriteNotCompleted);
       },
-      ::testing::ExitedWithCode(101), "^Runtime error 101 at 0000:[0-9]{4}\\.\r\n$");
+      ::testing::ExitedWithCode(101),
+      "^Runtime error 101 at 0000:[0-9]{4}\\.\r\ncorvander: [^\n]*\n$");
+}
+
+TEST(RunTimeErrorWords, TellTheOperationTheFileAndTheReason) {
+  const auto file = [](int code, std::string_view operation, std::string name,
+                       std::string_view role, int errorNumber) {
+    return FileFailure{code, operation, std::move(name), role, "make one", errorNumber};
+  };
+  const struct {
+    int code;
+    FileFailure failure;
+    std::string words;
+  } cases[] = {
+      {2, file(2, "open", "corvande.dat", "", 2),
+       "corvander: cannot open 'corvande.dat' in /home/u: No such file or directory; make one\n"},
+      {13, file(13, "open", "corvande.dat", "", 13),
+       "corvander: cannot open 'corvande.dat' in /home/u: Permission denied\n"},
+      {2, file(2, "create", "/no/w.txt", "the world file", 2),
+       "corvander: cannot create the world file '/no/w.txt': No such file or directory\n"},
+      {101, file(101, "write", "", "the world file", 32),
+       "corvander: cannot write the world file (standard output): Broken pipe\n"},
+      {101, file(101, "write", "w.txt", "the world file", 0),
+       "corvander: cannot write the world file 'w.txt' in /home/u: a write did not complete\n"},
+      {22, file(22, "create", std::string("a\0\x1b", 3), "the world file", 22),
+       "corvander: cannot create the world file 'a\\x00\\x1B' in /home/u: Invalid argument\n"},
+      // A failure of the console, with an older file failure left over.
+      {100, file(2, "open", "x", "", 2),
+       "corvander: console input ended while an answer was awaited\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(runTimeErrorWords(c.code, c.failure, "/home/u"), c.words);
+  }
 }
 
 // Every source file that can stop the program has a unit number of its own,

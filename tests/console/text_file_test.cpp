@@ -2,9 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "console/result_codes.h"
@@ -24,6 +29,14 @@ class TextFileTest : public ::testing::Test {
     std::stringstream all;
     all << in.rdbuf();
     return all.str();
+  }
+
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      found.insert(entry.path().filename().string());
+    }
+    return found;
   }
 
   TempFolder folder{"corvander-file-"};
@@ -123,6 +136,93 @@ TEST_F(TextFileTest, FailuresLeaveTheirCodes) {
   ASSERT_EQ(createForWriting(full, "/dev/full"), kResultOk);
   ASSERT_EQ(writeText(full, "text"), kResultOk);  // still in the buffer
   EXPECT_EQ(closeFile(full), kWriteNotCompleted);
+}
+
+// Writes a new content through createReplacement; its result or the first failure.
+int replaceContent(const std::string& path, const std::string& content) {
+  TextFile file;
+  if (const int result = createReplacement(file, path); result != kResultOk) return result;
+  const int written = writeText(file, content);
+  const int closed = closeFile(file);
+  return written != kResultOk ? written : closed;
+}
+
+TEST_F(TextFileTest, AReplacementTakesTheOldFilesPlaceWholeAndKeepsALinkAndTheMode) {
+  put("paths.dat", "old.txt\r\n");
+  chmod(pathOf("paths.dat").c_str(), 0640);
+  ASSERT_EQ(symlink("paths.dat", pathOf("link.dat").c_str()), 0);
+  TextFile file;
+  ASSERT_EQ(createReplacement(file, pathOf("link.dat")), kResultOk);
+  ASSERT_EQ(writeTextLine(file, "new.txt"), kResultOk);
+  EXPECT_EQ(contents("paths.dat"), "old.txt\r\n") << "untouched until it is closed";
+  ASSERT_EQ(closeFile(file), kResultOk);
+  EXPECT_EQ(contents("paths.dat"), "new.txt\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(pathOf("link.dat"))) << "the link stays";
+  struct stat status {};
+  ASSERT_EQ(stat(pathOf("paths.dat").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(names(), (std::set<std::string>{"link.dat", "paths.dat"}));
+
+  // A missing file is made, as creating it does.
+  EXPECT_EQ(replaceContent(pathOf("fresh.dat"), "x"), kResultOk);
+  EXPECT_EQ(contents("fresh.dat"), "x");
+  // Failures of creating it give the same codes.
+  EXPECT_EQ(replaceContent(pathOf("no/such.dat"), "x"), ENOENT);
+  EXPECT_EQ(replaceContent(folder.path().string(), "x"), EISDIR);
+  // What is not a plain file is written in place, as before.
+  EXPECT_EQ(replaceContent("/dev/full", "x"), kWriteNotCompleted);
+  EXPECT_EQ(replaceContent("/dev/null", "x"), kResultOk);
+}
+
+TEST_F(TextFileTest, AReplacementThatCannotBeWrittenLeavesTheOldContentAndNoNewFile) {
+  put("paths.dat", "old.txt\r\n");
+  // A file-size limit, its signal ignored: the write fails with EFBIG instead.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit small{16, limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int result = replaceContent(pathOf("paths.dat"), std::string(40, 'p'));
+  setrlimit(RLIMIT_FSIZE, &limit);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(result, kWriteNotCompleted);
+  EXPECT_EQ(lastFileFailure().errorNumber, EFBIG);
+  EXPECT_EQ(contents("paths.dat"), "old.txt\r\n");
+  EXPECT_EQ(names(), std::set<std::string>{"paths.dat"});
+}
+
+// A read-only file stops with access denied (13) even where the folder would
+// take a new file, and a writable file in a read-only folder is still
+// written; checked as an ordinary user, as root may write anything.
+TEST_F(TextFileTest, AReplacementIsRefusedAndAllowedAsWritingInPlaceIs) {
+  put("paths.dat", "old.txt\r\n");
+  chmod(pathOf("paths.dat").c_str(), 0444);
+  chmod(folder.path().c_str(), 0777);
+  const std::string path = pathOf("paths.dat");
+  EXPECT_EXIT(
+      {
+        if (getuid() == 0 && setuid(65534) != 0) _exit(99);
+        _exit(replaceContent(path, "new.txt\r\n"));
+      },
+      ::testing::ExitedWithCode(EACCES), "");
+  EXPECT_EQ(contents("paths.dat"), "old.txt\r\n");
+  EXPECT_EQ(names(), std::set<std::string>{"paths.dat"});
+
+  // A writable file in a folder that takes no new file is rewritten in place.
+  chmod(path.c_str(), 0666);
+  chmod(folder.path().c_str(), 0555);
+  EXPECT_EXIT(
+      {
+        if (getuid() == 0 && setuid(65534) != 0) _exit(99);
+        _exit(replaceContent(path, "new.txt\r\n"));
+      },
+      ::testing::ExitedWithCode(0), "");
+  chmod(folder.path().c_str(), 0755);
+  EXPECT_EQ(contents("paths.dat"), "new.txt\r\n");
+  EXPECT_EQ(names(), std::set<std::string>{"paths.dat"});
 }
 
 }  // namespace

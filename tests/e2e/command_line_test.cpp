@@ -167,7 +167,7 @@ TEST(CommandLine, HelpDescribesTheProgramWithoutConfiguration) {
   expectNoSideEffects(outcome, dir, "--help");
 
   const std::string& usage = outcome.standardOutput;
-  EXPECT_TRUE(usage.starts_with("Usage: corvander [--help | --version]\n")) << usage;
+  EXPECT_TRUE(usage.starts_with("Usage: corvander [-h | --help | -V | --version]\n")) << usage;
   EXPECT_TRUE(usage.ends_with("\n")) << usage;
   for (const char* topic : {"--help", "--version", "corvande.dat", "never creates",
                             "standard output", "standard input is not a terminal", "standard error",
@@ -190,7 +190,7 @@ TEST(CommandLine, VersionIsTheProjectVersion) {
   expectNoSideEffects(outcome, dir, "--version");
 }
 
-TEST(CommandLine, FirstOfTwoFlagsDecides) {
+TEST(CommandLine, ShortFlagsActAsLongOnesAndTheFirstOfTwoDecides) {
   WorkDir dir;
   const Outcome help = runProgram(dir.path(), {"--help"});
   struct Case {
@@ -201,6 +201,10 @@ TEST(CommandLine, FirstOfTwoFlagsDecides) {
       {{"--version", "--help"}, kVersionLine},
       {{"--help", "--version"}, help.standardOutput},
       {{"--version", "--version"}, kVersionLine},
+      {{"-h"}, help.standardOutput},
+      {{"-V"}, kVersionLine},
+      {{"-V", "--help"}, kVersionLine},
+      {{"-h", "-V"}, help.standardOutput},
   };
   for (const Case& c : cases) {
     const std::string what = describeArguments(c.arguments);
@@ -222,8 +226,9 @@ TEST(CommandLine, OtherArgumentsAreRefusedByName) {
       {{"-"}, "-"},
       {{"--"}, "--"},
       {{""}, ""},
-      {{"-h"}, "-h"},
-      {{"-V"}, "-V"},
+      {{"-v"}, "-v"},
+      {{"-H"}, "-H"},
+      {{"-hV"}, "-hV"},
       {{"--HELP"}, "--HELP"},
       {{"--help=yes"}, "--help=yes"},
       {{"--vers"}, "--vers"},

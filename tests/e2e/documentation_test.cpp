@@ -1,7 +1,8 @@
-// The README and the manual page show the run-time error line that the
-// program really prints.
+// The README and the manual page show the run-time error line, and the
+// README the words after it, that the program really prints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,6 +28,15 @@ TEST(Documentation, ShowsTheLineForAMissingConfigurationFile) {
       << "README.md should show " << line;
   EXPECT_NE(sourceFile("doc/corvander.1").find("\"" + line + "\""), std::string::npos)
       << "doc/corvander.1 should show " << line;
+
+  // The words after it, with the README's own folder.
+  std::string words = result.standardError.substr(result.standardError.rfind("corvander: "));
+  const std::string folder = std::filesystem::canonical(dir.path()).string();
+  if (const auto at = words.find(folder); at != std::string::npos) {
+    words.replace(at, folder.size(), "/home/ann");
+  }
+  EXPECT_NE(sourceFile("README.md").find("    " + words), std::string::npos)
+      << "README.md should show " << words;
 }
 
 }  // namespace

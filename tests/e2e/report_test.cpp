@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -189,11 +190,18 @@ TEST_F(Report, FailedFilesStopWithTheRunTimeErrorAndTheTerminalRestored) {
     std::optional<std::string> worldPath;  // none: no corvande.dat
     StopsAt stopsAt;
     int code;
+    const char* words;  // on standard error; @ stands for the working folder
   } cases[] = {
-      {"no corvande.dat", std::nullopt, StopsAt::AfterTitle, 2},
-      {"a missing directory", "missing/world.txt", StopsAt::AfterPathDialogue, 2},
-      {"a directory", "folder", StopsAt::AfterPathDialogue, 21},
-      {"a full disk", "/dev/full", StopsAt::AfterReport, 101},
+      {"no corvande.dat", std::nullopt, StopsAt::AfterTitle, 2,
+       "corvander: cannot open 'corvande.dat' in @: No such file or directory; make one that "
+       "names the world file, for example with printf 'world.txt\\r\\n' > corvande.dat\n"},
+      {"a missing directory", "missing/world.txt", StopsAt::AfterPathDialogue, 2,
+       "corvander: cannot create the world file 'missing/world.txt' in @: No such file or "
+       "directory\n"},
+      {"a directory", "folder", StopsAt::AfterPathDialogue, 21,
+       "corvander: cannot create the world file 'folder' in @: Is a directory\n"},
+      {"a full disk", "/dev/full", StopsAt::AfterReport, 101,
+       "corvander: cannot write the world file '/dev/full': No space left on device\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +225,11 @@ TEST_F(Report, FailedFilesStopWithTheRunTimeErrorAndTheTerminalRestored) {
     ASSERT_TRUE(endedWithTerminalRestored(t, status));
     EXPECT_TRUE(exitedWith(status, c.code)) << describeStatus(status);
     EXPECT_TRUE(isRunTimeErrorReport(t.standardOutput(), c.code));
-    EXPECT_EQ(t.standardError(), "");
+    std::string words = c.words;
+    if (const auto at = words.find('@'); at != std::string::npos) {
+      words.replace(at, 1, std::filesystem::canonical(caseDir.path()).string());
+    }
+    EXPECT_EQ(t.standardError(), words);
     EXPECT_EQ(caseDir.exists("corvande.dat"), c.worldPath.has_value()) << "never created";
   }
 }
@@ -257,7 +269,9 @@ TEST_F(Report, AnEmptyPathWritesTheWorldToTheTerminalAfterTheSession) {
   finish();
   const std::size_t at = t.received().find(world);
   ASSERT_NE(at, std::string::npos) << "the world text reaches the terminal";
-  EXPECT_TRUE(t.received().substr(at).ends_with(world)) << "after everything else";
+  // After everything else, with a line end: the shell's prompt starts a row of its own.
+  EXPECT_TRUE(t.received().substr(at).ends_with(world + asSentToTerminal("\r\n")));
+  EXPECT_EQ(t.cursor(), (Position{1, 23}));
   // On the normal screen, from its first row.
   const std::string lines = worldFileOf(pages) + "\r\n";
   int row = 1;

@@ -249,7 +249,7 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     if (login_tty(slave) != 0) _exit(124);
     if (chdir(workDir.c_str()) != 0) _exit(123);
     if (outFd >= 0) dup2(outFd, STDOUT_FILENO);
-    if (errFd >= 0) dup2(errFd, STDERR_FILENO);
+    if (errFd >= 0 && !options.standardErrorToTerminal) dup2(errFd, STDERR_FILENO);
     if (options.underShell) {
       runShell(reportPipe[1], commandPipe[0], environment.pointers.data(), ignoredSignals,
                options.blockedSignals);

@@ -92,6 +92,8 @@ struct SessionOptions {
   std::vector<int> ignoredSignals;
   // Blocked when the program starts, as by env --block-signal.
   std::vector<int> blockedSignals;
+  // Standard error on the terminal too, as in a shell; standardError() is then empty.
+  bool standardErrorToTerminal = false;
 };
 
 class TerminalSession {

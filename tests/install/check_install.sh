@@ -18,7 +18,8 @@ fail() {
 check_tree() {
   root=$1
   [ -x "$root/bin/corvander" ] || fail "no program at $root/bin/corvander"
-  [ -f "$root/share/man/man1/corvander.1" ] || fail "no manual page at $root/share/man/man1"
+  [ -f "$root/share/man/man1/corvander.1.gz" ] || fail "no manual page at $root/share/man/man1"
+  [ -f "$root/share/doc/corvander/copyright" ] || fail "no copyright file at $root/share/doc/corvander"
   status=0
   shown=$(cd "$work/run" && "$root/bin/corvander" --version) || status=$?
   [ "$status" -eq 0 ] || fail "$root/bin/corvander --version ended with $status"

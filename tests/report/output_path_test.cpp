@@ -246,7 +246,8 @@ TEST_F(OutputPathDeathTest, MissingConfigurationFileStopsBeforeTheDialogue) {
         scriptKeys("");
         configureOutputPath();
       },
-      ::testing::ExitedWithCode(2), "^Runtime error 002 at 0401:[0-9]{4}\\.\r\n$");
+      ::testing::ExitedWithCode(2),
+      "^Runtime error 002 at 0401:[0-9]{4}\\.\r\ncorvander: [^\n]*\n$");
   EXPECT_EQ(directoryNames(), std::set<std::string>{}) << "no default file is made";
 }
 
@@ -262,7 +263,8 @@ TEST_F(OutputPathDeathTest, WorldFileThatCannotBeCreatedStopsAfterTheNewPathIsSt
         scriptKeys("Y\rno/such/dir/w.txt\r");
         configureOutputPath();
       },
-      ::testing::ExitedWithCode(2), "^Runtime error 002 at 0401:[0-9]{4}\\.\r\n$");
+      ::testing::ExitedWithCode(2),
+      "^Runtime error 002 at 0401:[0-9]{4}\\.\r\ncorvander: [^\n]*\n$");
   EXPECT_EQ(fileContents("corvande.dat"), "no/such/dir/w.txt\r\n");
 
   EXPECT_EQ(mkdir("folder", 0755), 0);
@@ -273,7 +275,8 @@ TEST_F(OutputPathDeathTest, WorldFileThatCannotBeCreatedStopsAfterTheNewPathIsSt
         scriptKeys("n\r");
         configureOutputPath();
       },
-      ::testing::ExitedWithCode(EISDIR), "^Runtime error 021 at 0401:[0-9]{4}\\.\r\n$");
+      ::testing::ExitedWithCode(EISDIR),
+      "^Runtime error 021 at 0401:[0-9]{4}\\.\r\ncorvander: [^\n]*\n$");
   GTEST_FLAG_SET(death_test_style, style);
 }
 
@@ -286,7 +289,8 @@ TEST_F(OutputPathDeathTest, ConfigurationFileThatCannotBeWrittenStops) {
         scriptKeys("y\rw.txt\r");
         configureOutputPath();
       },
-      ::testing::ExitedWithCode(101), "^Runtime error 101 at 0401:[0-9]{4}\\.\r\n$");
+      ::testing::ExitedWithCode(101),
+      "^Runtime error 101 at 0401:[0-9]{4}\\.\r\ncorvander: [^\n]*\n$");
   EXPECT_EQ(directoryNames(), std::set<std::string>{"corvande.dat"}) << "no world file is made";
 }
 

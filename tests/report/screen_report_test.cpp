@@ -233,7 +233,8 @@ TEST_F(ScreenReportDeathTest, EndOfInputDuringTheReportStopsWithError100) {
         scriptKeys("\rOkoro\r");
         showWorldReport();
       },
-      ::testing::ExitedWithCode(100), "^Runtime error 100 at 0402:[0-9]{4}\\.\r\n$");
+      ::testing::ExitedWithCode(100),
+      "^Runtime error 100 at 0402:[0-9]{4}\\.\r\ncorvander: [^\n]*\n$");
 }
 
 }  // namespace

@@ -224,7 +224,8 @@ TEST_F(WorldFileDeathTest, FullDiskStopsWithError101WhenTheWorldFileIsClosed) {
         writeWorldFile();  // 385 bytes stay in the buffer
         closeWorldFile();
       },
-      ::testing::ExitedWithCode(101), "^Runtime error 101 at 0401:[0-9]{4}\\.\r\n$");
+      ::testing::ExitedWithCode(101),
+      "^Runtime error 101 at 0401:[0-9]{4}\\.\r\ncorvander: [^\n]*\n$");
 }
 
 }  // namespace

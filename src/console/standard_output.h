@@ -1,0 +1,25 @@
+// Standard output, and when it may be written: while the full-screen session
+// draws on the terminal that standard output shows, text for it is kept and
+// written once the terminal is given back. Line mode's dialogue on standard
+// error goes out first, so that the two stay in order.
+#pragma once
+
+#include <string_view>
+
+// The terminal the session draws on; told by the terminal as it starts.
+void noteSessionTerminal(int descriptor);
+
+// While the session runs: whether the path names its terminal (/dev/tty, or
+// /dev/stdout or /dev/pts/N when that is it). Text for such a file is kept
+// as standard output's is.
+bool namesSessionTerminal(const char* path);
+
+// Writes text for standard output, or keeps it while the session shows that
+// terminal; toSessionTerminal keeps it for the terminal whatever standard
+// output is. Result 0, kWriteNotCompleted or kStoppedBySignal.
+[[nodiscard]] int writeStandardOutput(std::string_view text, bool toSessionTerminal = false);
+
+// Once the session has ended: sends the dialogue, then the text kept for the
+// normal screen. Text shown on a terminal is ended with a line end, so that
+// what follows (the shell's prompt) starts on a row of its own.
+[[nodiscard]] int releaseStandardOutput();

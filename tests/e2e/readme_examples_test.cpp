@@ -1,0 +1,52 @@
+// The README's line-mode examples work as written, run from the project's
+// root: here a folder laid out as one (build/ and play/ as scripts/run
+// leaves them).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/terminal_harness.h"
+
+namespace e2e {
+namespace {
+
+// The README's indented command lines that feed build/corvander.
+std::vector<std::string> lineModeExamples() {
+  std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/README.md");
+  std::vector<std::string> examples;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("    ") && line.find("| ") != std::string::npos &&
+        line.find("build/corvander") != std::string::npos) {
+      examples.push_back(line.substr(line.find_first_not_of(' ')));
+    }
+  }
+  return examples;
+}
+
+TEST(ReadmeExamples, LineModeExamplesRunFromTheProjectsRoot) {
+  const std::vector<std::string> examples = lineModeExamples();
+  ASSERT_FALSE(examples.empty()) << "README.md shows no line-mode example";
+  for (const std::string& example : examples) {
+    SCOPED_TRACE(example);
+    WorkDir root;
+    const std::filesystem::path binary = CORVANDER_BINARY;
+    std::filesystem::create_directory_symlink(binary.parent_path(), root.file("build"));
+    std::filesystem::create_directory(root.file("play"));
+    root.write("play/corvande.dat", "world.txt\r\n");  // as scripts/run writes it
+    const std::string command = "cd '" + root.path() + "' && " + example;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
+    const std::string world = root.read("play/world.txt");
+    EXPECT_NE(world.find("UNIVERSAL WORLD PROFILE\r\nOkoro"), std::string::npos) << world;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
