@@ -11,17 +11,15 @@
 #include "console/colours.h"
 
 // A frame goes out in passes: the rows that differ are found; the cells of one
-// pen at a time, the pen of the cursor's cell last, are sent row by row, each
-// row by the cheapest mix of writing, repeating, erasing and moving; the
-// cursor goes where it is wanted. This is tried from what the terminal shows
-// and after a clear of the screen in each background; the shortest is kept.
+// pen at a time (the cursor cell's last) go row by row, each row by the cheapest
+// mix of writing, repeating, erasing and moving; the cursor goes where wanted.
+// Tried from what the terminal shows and after clears; the shortest is kept.
 
 namespace {
 
 constexpr int kNever = 1 << 20;  // the cost of a step the terminal cannot take
 constexpr int kWidth = kScreenColumns;
 
-// The parameter strings whose lengths are kept, by their parameter.
 enum Parm : std::uint8_t { kLeft, kRight, kUp, kDown, kColumn, kRow, kErase, kRepeat, kParms };
 
 struct Encoder {
@@ -32,12 +30,12 @@ struct Encoder {
   int cursorColumn = 0;
   bool colour = false;        // colours >= 8
   bool reachesRight = false;  // el ends at the shown part's last column
-  // With am and no xenl writing the terminal's bottom-right cell would
-  // scroll: its model cell where shown, else -1.
+  // The terminal's bottom-right cell, which with am and no xenl may not be
+  // written; -1 where not shown or writable.
   int hiddenRow = -1;
   int hiddenColumn = -1;
   std::array<const std::string*, kParms> parms{};
-  // Lengths kept in a byte: 0 until expanded, 255 where there is none.
+  // Lengths of those strings and of cup: 0 until expanded, 255 for none.
   std::array<std::array<std::uint8_t, kWidth + 1>, kParms> lengths{};
   std::array<std::array<std::uint8_t, kWidth>, kScreenRows> cup{};
 };
@@ -109,9 +107,14 @@ ConsoleCell cellWrittenWith(const Encoder& e, const TerminalPen& pen, char glyph
                      std::uint8_t(std::max(pen.background, 0))};
 }
 
+// Monochrome keeps the wanted cell where it looks the same: sent rows compare equal.
 void put(const Encoder& e, Trial& t, int row, int column, char glyph) {
-  t.picture.cells[row][column] = cellWrittenWith(e, t.picture.pen, glyph);
-  t.needs[row][column] = differs(e, t.picture.cells[row][column], row, column);
+  ConsoleCell& cell = t.picture.cells[row][column];
+  cell = cellWrittenWith(e, t.picture.pen, glyph);
+  t.needs[row][column] = differs(e, cell, row, column);
+  if (!e.colour && !t.needs[row][column] && e.wanted[row][column].character == glyph) {
+    cell = e.wanted[row][column];
+  }
 }
 
 // Erasing fills with the pen's background only with bce; elsewhere with the
@@ -160,9 +163,8 @@ void describeRow(const Encoder& e, const Trial& t, int key, int row, RowCells& r
 
 int writeCells(Encoder& e, Trial* t, int row, int from, int to);
 
-// Up or down a column, or along a row, the cheapest way; `rc` tells which
-// cells of the row may be written over on the way. The bytes, which with `t`
-// null are only counted.
+// Up or down, or along a row the cheapest way, over cells that `rc` lets be
+// written over. The bytes, which with `t` null are only counted.
 int step(Encoder& e, Trial* t, bool down, int from, int to, const RowCells* rc = nullptr) {
   if (from == to) return 0;
   const TerminalCapabilities& c = e.caps;
@@ -189,9 +191,8 @@ int step(Encoder& e, Trial* t, bool down, int from, int to, const RowCells* rc =
   return costs[way];
 }
 
-// To a model cell, the cheapest way: by address, from where the cursor is,
-// or from the start of its row. The bytes, which with `t` null are only
-// counted.
+// To a model cell the cheapest way: by address, from the cursor or from the
+// start of its row. The bytes, which with `t` null are only counted.
 int moveTo(Encoder& e, Trial* t, const TerminalPicture& p, int row, int column,
            const RowCells* rc) {
   const int toRow = e.place.top + row;
@@ -277,9 +278,8 @@ struct Choice {
   int from = 0;  // the column it starts from, with the cursor there
 };
 
-// Sends the cells of row `rc.row` that want the terminal's pen. The cost of
-// having sent every such cell left of column c, with the cursor at c, is
-// found from left to right; one more state stands for all sent.
+// Sends the cells of a row that want the terminal's pen: the cost of all left
+// of column c sent, the cursor at c, from left to right; one more for all.
 void sendRow(Encoder& e, Trial& t, const RowCells& rc) {
   const int width = e.place.columns;
   const int first = rc.nextTodo[0];
