@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +13,8 @@
 
 // A frame goes out in passes: the rows that differ are found; the cells of one
 // pen at a time (the cursor cell's last) go row by row, each row by the cheapest
-// mix of writing, repeating, erasing and moving; the cursor goes where wanted.
-// Tried from what the terminal shows and after clears; the shortest is kept.
+// mix of writing, repeating, erasing and moving; then the cursor. Tried from
+// what the terminal shows and after clears; the shortest is kept.
 
 namespace {
 
@@ -29,9 +30,9 @@ struct Encoder {
   int cursorRow = 0;  // model cell
   int cursorColumn = 0;
   bool colour = false;        // colours >= 8
+  bool reverse = false;       // monochrome: rev or smso
   bool reachesRight = false;  // el ends at the shown part's last column
-  // The terminal's bottom-right cell, which with am and no xenl may not be
-  // written; -1 where not shown or writable.
+  // The terminal's bottom-right cell where shown and am without xenl; else -1.
   int hiddenRow = -1;
   int hiddenColumn = -1;
   std::array<const std::string*, kParms> parms{};
@@ -45,12 +46,13 @@ struct Trial {
   std::uint32_t rows = 0;  // the rows that may differ
   std::string bytes;
   std::array<std::array<bool, kWidth>, kScreenRows> needs{};  // kept for those rows
+  std::size_t limit = SIZE_MAX;  // the bytes from which the trial is given up
 };
 
 // Bytes that are not printable ASCII are shown as '?', never sent raw.
 char glyphAt(const Encoder& e, int row, int column) {
-  const auto byte = static_cast<unsigned char>(e.wanted[row][column].character);
-  return (byte >= 32 && byte <= 126) ? static_cast<char>(byte) : '?';
+  const char c = e.wanted[row][column].character;
+  return c >= 32 && c <= 126 ? c : '?';
 }
 
 // A line feed may reach the terminal as CR LF, so no motion relies on it.
@@ -71,17 +73,14 @@ int parmLength(Encoder& e, Parm parm, int value) {
   return kept(e.lengths[parm][value], *e.parms[parm], first, value);
 }
 
-bool isReverse(const Encoder& e, const ConsoleCell& cell) {
-  const bool available = !e.caps.enterReverse.empty() || !e.caps.enterStandout.empty();
-  return available && showsInReverse(cell.backgroundColour);
-}
-
 bool differs(const Encoder& e, const ConsoleCell& shown, int row, int column) {
   const ConsoleCell& want = e.wanted[row][column];
   if (shown == want && e.colour) return false;  // unknown cells have colours no cell has
   const char glyph = glyphAt(e, row, column);
   if (shown.character == 0 || shown.character != glyph) return true;
-  if (!e.colour) return isReverse(e, shown) != isReverse(e, want);
+  const bool reversed =
+      showsInReverse(shown.backgroundColour) != showsInReverse(want.backgroundColour);
+  if (!e.colour) return reversed && e.reverse;
   if (shown.backgroundColour != (want.backgroundColour & 7)) return true;
   // Where the cursor ends, some terminals draw it in the cell's text colour.
   const bool textCounts = glyph != ' ' || (row == e.cursorRow && column == e.cursorColumn);
@@ -91,7 +90,7 @@ bool differs(const Encoder& e, const ConsoleCell& shown, int row, int column) {
 // The cells that one pen shows share a key.
 int keyOf(const Encoder& e, int row, int column) {
   const ConsoleCell& want = e.wanted[row][column];
-  if (!e.colour) return isReverse(e, want) ? 1 : 0;
+  if (!e.colour) return e.reverse && showsInReverse(want.backgroundColour) ? 1 : 0;
   return (want.textColour & 15) | (want.backgroundColour & 7) << 4;
 }
 
@@ -117,8 +116,7 @@ void put(const Encoder& e, Trial& t, int row, int column, char glyph) {
   }
 }
 
-// Erasing fills with the pen's background only with bce; elsewhere with the
-// terminal's default, which matches only a plain monochrome cell.
+// An erase fills in the pen's background with bce, else in the default colours.
 bool canErase(const Encoder& e, const TerminalPen& pen) {
   if (e.colour) return e.caps.backColourErase && pen.background >= 0 && pen.reverse == 0;
   return pen.foreground < 0 && pen.background < 0 && pen.bold == 0 && pen.reverse == 0;
@@ -163,8 +161,8 @@ void describeRow(const Encoder& e, const Trial& t, int key, int row, RowCells& r
 
 int writeCells(Encoder& e, Trial* t, int row, int from, int to);
 
-// Up or down, or along a row the cheapest way, over cells that `rc` lets be
-// written over. The bytes, which with `t` null are only counted.
+// Up, down or along a row, over cells `rc` lets be written over; the bytes,
+// only counted with `t` null.
 int step(Encoder& e, Trial* t, bool down, int from, int to, const RowCells* rc = nullptr) {
   if (from == to) return 0;
   const TerminalCapabilities& c = e.caps;
@@ -191,8 +189,7 @@ int step(Encoder& e, Trial* t, bool down, int from, int to, const RowCells* rc =
   return costs[way];
 }
 
-// To a model cell the cheapest way: by address, from the cursor or from the
-// start of its row. The bytes, which with `t` null are only counted.
+// To a model cell by address, from the cursor or from its row's start; likewise.
 int moveTo(Encoder& e, Trial* t, const TerminalPicture& p, int row, int column,
            const RowCells* rc) {
   const int toRow = e.place.top + row;
@@ -224,8 +221,7 @@ int runCost(Encoder& e, int count) {
   return count >= 2 ? std::min(count, parmLength(e, kRepeat, count)) : count;
 }
 
-// Writes model columns [from, to) of a row, repeating runs where that is
-// shorter; the bytes, which with `t` null are only counted.
+// Writes model columns [from, to) of a row; likewise.
 int writeCells(Encoder& e, Trial* t, int row, int from, int to) {
   int cost = 0;
   for (int column = from, end = from; column < to; column = end) {
@@ -246,8 +242,7 @@ int writeCells(Encoder& e, Trial* t, int row, int from, int to) {
   return cost;
 }
 
-// Erases model columns [from, to), then writes the text among them; the
-// bytes, and where the cursor ends. With `t` null they are only counted.
+// Erases model columns [from, to), then writes the text among them; likewise.
 int eraseAndWrite(Encoder& e, Trial* t, const RowCells& rc, int from, int to, int& end) {
   const int ech = parmLength(e, kErase, to - from);
   const int el = to == e.place.columns && e.reachesRight ? lengthOf(e.caps.clearToEol) : kNever;
@@ -279,16 +274,16 @@ struct Choice {
 };
 
 // Sends the cells of a row that want the terminal's pen: the cost of all left
-// of column c sent, the cursor at c, from left to right; one more for all.
+// of column c sent, the cursor at c, from left to right.
 void sendRow(Encoder& e, Trial& t, const RowCells& rc) {
   const int width = e.place.columns;
   const int first = rc.nextTodo[0];
   const int left = e.place.left;
   const int row = rc.row;
-  const int done = kWidth + 1;
+  const int done = kWidth + 1;  // all sent
   std::array<int, kWidth + 2> cost;
-  cost.fill(kNever);
   std::array<Choice, kWidth + 2> how{};
+  cost.fill(kNever);
   const auto relax = [&](int to, int value, Act act, int from) {
     if (value >= cost[to]) return;
     cost[to] = value;
@@ -331,8 +326,7 @@ void sendRow(Encoder& e, Trial& t, const RowCells& rc) {
   }
 }
 
-// With am and no xenl the bottom-right cell is filled by writing its
-// character into the cell to its left, then inserting that cell's own in front.
+// am without xenl: the corner's character goes to its left, that cell's own in front.
 void fillHiddenCorner(Encoder& e, Trial& t, int key) {
   const TerminalCapabilities& caps = e.caps;
   const int row = e.hiddenRow;
@@ -350,13 +344,11 @@ void fillHiddenCorner(Encoder& e, Trial& t, int key) {
   moveTo(e, &t, t.picture, row, column - 1, nullptr);
   t.bytes += changeAttributes(e.caps, t.picture.pen, penOf(e, keyOf(e, row, column - 1)));
   const char glyph = glyphAt(e, row, column - 1);
-  if (!caps.insertCharacter.empty()) {
-    t.bytes += caps.insertCharacter + glyph;
-  } else if (!caps.parmInsert.empty()) {
-    t.bytes += expandCapability(caps.parmInsert, 1) + glyph;
-  } else {
-    t.bytes += caps.enterInsert + glyph + caps.leaveInsert;
-  }
+  const bool mode = caps.insertCharacter.empty() && caps.parmInsert.empty();  // smir, rmir
+  t.bytes += mode ? caps.enterInsert
+                  : (caps.insertCharacter.empty() ? expandCapability(caps.parmInsert, 1)
+                                                  : caps.insertCharacter);
+  t.bytes += glyph + (mode ? caps.leaveInsert : "");
   put(e, t, row, column - 1, glyph);
   ++t.picture.cursorColumn;
 }
@@ -366,10 +358,9 @@ struct PenGroup {
   std::uint32_t rows = 0;  // the rows that have cells of it
 };
 
-// Sends every cell that wants the group's pen, row by row.
 void sendPen(Encoder& e, Trial& t, const PenGroup& group) {
   RowCells rc;
-  for (int row = 0; row < e.place.rows; ++row) {
+  for (int row = 0; row < e.place.rows && t.bytes.size() < t.limit; ++row) {
     if ((group.rows >> row & 1U) == 0) continue;
     describeRow(e, t, group.key, row, rc);
     if (rc.nextTodo[0] >= e.place.columns) continue;
@@ -379,8 +370,7 @@ void sendPen(Encoder& e, Trial& t, const PenGroup& group) {
   fillHiddenCorner(e, t, group.key);
 }
 
-// Sends the pens in the order of their first cell, the cursor's last, then
-// takes the cursor where it is wanted; the number of cells that differed.
+// The pens by their first cell, the cursor's last, then the cursor; cells that differed.
 int sendAll(Encoder& e, Trial& t) {
   int differing = 0;
   std::vector<PenGroup> order;
@@ -403,17 +393,16 @@ int sendAll(Encoder& e, Trial& t) {
   for (const PenGroup& group : order) sendPen(e, t, group);
   // On the way to the cursor, cells that the pen shows may be written over.
   const TerminalPen& pen = t.picture.pen;
-  const bool known = pen.bold >= 0 && pen.reverse >= 0 && (!e.colour || pen.foreground >= 0);
-  const int key = e.colour ? pen.foreground | pen.background << 4 : pen.reverse;
-  const bool along = known && t.picture.cursorColumn != e.place.left + e.cursorColumn;
+  const bool along = pen.bold >= 0 && pen.reverse >= 0 && (!e.colour || pen.foreground >= 0) &&
+                     t.picture.cursorColumn != e.place.left + e.cursorColumn;
   RowCells rc;
+  const int key = e.colour ? pen.foreground | pen.background << 4 : pen.reverse;
   if (along) describeRow(e, t, key, e.cursorRow, rc);
   moveTo(e, &t, t.picture, e.cursorRow, e.cursorColumn, along ? &rc : nullptr);
   return differing;
 }
 
-// A clear of the screen in the pen of most cells of this background
-// (monochrome: the default pen); false where the clear would not show it.
+// A clear in the pen of most cells of this background; false where it cannot.
 bool clearScreen(Encoder& e, Trial& t, int background) {
   TerminalPen target{-1, -1, 0, 0};
   if (e.colour) {
@@ -456,6 +445,7 @@ std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int c
   e.cursorRow = std::clamp(cursorRow, 0, place.rows - 1);
   e.cursorColumn = std::clamp(cursorColumn, 0, place.columns - 1);
   e.colour = caps.colours >= 8;
+  e.reverse = !caps.enterReverse.empty() || !caps.enterStandout.empty();
   e.reachesRight = place.left + place.columns == place.terminalColumns;
   const int lastRow = place.terminalRows - 1 - place.top;
   const int lastColumn = place.terminalColumns - 1 - place.left;
@@ -474,27 +464,37 @@ std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int c
     const bool same = std::memcmp(shown.cells[row].data(), wanted[row].data(), rowBytes) == 0;
     best.rows |= (same ? 0U : 1U) << row;
   }
-  const int differing = sendAll(e, best);
-  // A clear may be shorter where it paints nothing outside the shown part
-  // and fewer cells differ from its blanks than from what is shown.
+  // Where nothing is known and a clear can paint it all, only clears are tried.
   const bool whole = place.top == 0 && place.left == 0 && place.rows == place.terminalRows &&
-                     e.reachesRight && !caps.clearScreen.empty() &&
-                     best.bytes.size() > caps.clearScreen.size();
+                     e.reachesRight && !caps.clearScreen.empty();
+  bool unknown = whole && (e.colour ? caps.backColourErase : true);
+  for (int row = 0; unknown && row < place.rows; ++row) {
+    for (int c = 0; unknown && c < place.columns; ++c) unknown = shown.cells[row][c].character == 0;
+  }
+  const int cells = place.rows * place.columns;
+  const int differing = unknown ? cells : sendAll(e, best);
+  bool found = !unknown;  // a result is there
+  // Clears where fewer cells differ than now, most blanks first, given up once as long.
   std::array<int, 8> blanks{};  // by background; monochrome: reverse or not
-  for (int row = 0; whole && row < place.rows; ++row) {
+  const bool worth = unknown || best.bytes.size() > caps.clearScreen.size();
+  for (int row = 0; whole && worth && row < place.rows; ++row) {
     for (int c = 0; c < place.columns; ++c) {
       if (glyphAt(e, row, c) == ' ') ++blanks[keyOf(e, row, c) >> (e.colour ? 4 : 0)];
     }
   }
-  for (int background = 0; whole && background < 8; ++background) {
-    if (place.rows * place.columns - blanks[background] >= differing) continue;
+  std::array<int, 8> order{0, 1, 2, 3, 4, 5, 6, 7};
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return blanks[a] > blanks[b]; });
+  for (const int background : order) {
+    if (cells - blanks[background] >= differing) continue;
     TerminalPicture picture{{}, -1, -1, pen};
-    Trial t{picture, ~0U, {}};
+    Trial t{picture, ~0U, {}, {}, found ? best.bytes.size() : SIZE_MAX};
     if (!clearScreen(e, t, background)) continue;
     sendAll(e, t);
-    if (t.bytes.size() >= best.bytes.size()) continue;
+    if (found && t.bytes.size() >= best.bytes.size()) continue;
     shown = picture;
     best.bytes = std::move(t.bytes);
+    found = true;
   }
+  if (!found) sendAll(e, best);
   return best.bytes;
 }
