@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,19 +11,16 @@
 
 #include "console/colours.h"
 
-// A frame goes out in passes. The rows that differ are found first. Then the
-// cells of one pen at a time, the pen of the cursor's cell last, row by row,
-// each row by the cheapest mix of writing, repeating, erasing and moving.
-// Last the cursor goes where it is wanted. This is tried from what the
-// terminal shows and after a clear of the screen in each background the frame
-// uses; the shortest is kept.
+// A frame goes out in passes: the rows that differ are found; the cells of one
+// pen at a time (the cursor cell's last) go row by row, each row by the cheapest
+// mix of writing, repeating, erasing and moving; then the cursor. Tried from
+// what the terminal shows and after clears; the shortest is kept.
 
 namespace {
 
 constexpr int kNever = 1 << 20;  // the cost of a step the terminal cannot take
 constexpr int kWidth = kScreenColumns;
 
-// The parameter strings whose lengths are kept, by their parameter.
 enum Parm : std::uint8_t { kLeft, kRight, kUp, kDown, kColumn, kRow, kErase, kRepeat, kParms };
 
 struct Encoder {
@@ -31,29 +29,30 @@ struct Encoder {
   FramePlacement place;
   int cursorRow = 0;  // model cell
   int cursorColumn = 0;
-  bool colour = false;            // colours >= 8
-  bool reverseAvailable = false;  // monochrome: rev or smso
-  bool reachesRight = false;      // el ends at the shown part's last column
-  // With am and no xenl writing the terminal's bottom-right cell would
-  // scroll: its model cell where shown, else -1.
+  bool colour = false;        // colours >= 8
+  bool reverse = false;       // monochrome: rev or smso
+  bool reachesRight = false;  // el ends at the shown part's last column
+  // The terminal's bottom-right cell where shown and am without xenl; else -1.
   int hiddenRow = -1;
   int hiddenColumn = -1;
   std::array<const std::string*, kParms> parms{};
-  std::array<std::array<int, kWidth + 1>, kParms> lengths{};  // 0 until expanded
-  std::array<std::array<int, kWidth>, kScreenRows> cup{};
+  // Lengths of those strings and of cup: 0 until expanded, 255 for none.
+  std::array<std::array<std::uint8_t, kWidth + 1>, kParms> lengths{};
+  std::array<std::array<std::uint8_t, kWidth>, kScreenRows> cup{};
 };
 
 struct Trial {
-  TerminalPicture picture;
+  TerminalPicture& picture;
   std::uint32_t rows = 0;  // the rows that may differ
   std::string bytes;
+  std::array<std::array<bool, kWidth>, kScreenRows> needs{};  // kept for those rows
+  std::size_t limit = SIZE_MAX;  // the bytes from which the trial is given up
 };
 
 // Bytes that are not printable ASCII are shown as '?', never sent raw.
 char glyphAt(const Encoder& e, int row, int column) {
-  const char character = e.wanted[row][column].character;
-  const auto byte = static_cast<unsigned char>(character);
-  return (byte >= 32 && byte <= 126) ? character : '?';
+  const char c = e.wanted[row][column].character;
+  return c >= 32 && c <= 126 ? c : '?';
 }
 
 // A line feed may reach the terminal as CR LF, so no motion relies on it.
@@ -62,41 +61,36 @@ int lengthOf(const std::string& text) {
   return usable ? static_cast<int>(text.size()) : kNever;
 }
 
-int parmLength(Encoder& e, Parm parm, int value) {
-  const auto expand = [&] {
-    return lengthOf(expandCapability(*e.parms[parm], parm == kRepeat ? 'x' : value, value));
-  };
-  if (value < 0 || value > kWidth) return expand();
-  int& slot = e.lengths[parm][value];
-  if (slot == 0) slot = expand();
-  return slot;
+int kept(std::uint8_t& slot, const std::string& capability, int first, int second) {
+  if (slot == 0)
+    slot = std::uint8_t(std::min(lengthOf(expandCapability(capability, first, second)), 255));
+  return slot == 255 ? kNever : slot;
 }
 
-// ---- Appearance
-
-bool isReverse(const Encoder& e, const ConsoleCell& cell) {
-  return e.reverseAvailable && showsInReverse(cell.backgroundColour);
+int parmLength(Encoder& e, Parm parm, int value) {
+  const int first = parm == kRepeat ? 'x' : value;
+  if (value < 0 || value > kWidth) return lengthOf(expandCapability(*e.parms[parm], first, value));
+  return kept(e.lengths[parm][value], *e.parms[parm], first, value);
 }
 
 bool differs(const Encoder& e, const ConsoleCell& shown, int row, int column) {
   const ConsoleCell& want = e.wanted[row][column];
+  if (shown == want && e.colour) return false;  // unknown cells have colours no cell has
   const char glyph = glyphAt(e, row, column);
   if (shown.character == 0 || shown.character != glyph) return true;
-  if (!e.colour) return isReverse(e, shown) != isReverse(e, want);
+  const bool reversed =
+      showsInReverse(shown.backgroundColour) != showsInReverse(want.backgroundColour);
+  if (!e.colour) return reversed && e.reverse;
   if (shown.backgroundColour != (want.backgroundColour & 7)) return true;
   // Where the cursor ends, some terminals draw it in the cell's text colour.
   const bool textCounts = glyph != ' ' || (row == e.cursorRow && column == e.cursorColumn);
   return textCounts && shown.textColour != (want.textColour & 15);
 }
 
-bool differsNow(const Encoder& e, const Trial& t, int row, int column) {
-  return differs(e, t.picture.cells[row][column], row, column);
-}
-
 // The cells that one pen shows share a key.
 int keyOf(const Encoder& e, int row, int column) {
   const ConsoleCell& want = e.wanted[row][column];
-  if (!e.colour) return isReverse(e, want) ? 1 : 0;
+  if (!e.colour) return e.reverse && showsInReverse(want.backgroundColour) ? 1 : 0;
   return (want.textColour & 15) | (want.backgroundColour & 7) << 4;
 }
 
@@ -112,12 +106,17 @@ ConsoleCell cellWrittenWith(const Encoder& e, const TerminalPen& pen, char glyph
                      std::uint8_t(std::max(pen.background, 0))};
 }
 
+// Monochrome keeps the wanted cell where it looks the same: sent rows compare equal.
 void put(const Encoder& e, Trial& t, int row, int column, char glyph) {
-  t.picture.cells[row][column] = cellWrittenWith(e, t.picture.pen, glyph);
+  ConsoleCell& cell = t.picture.cells[row][column];
+  cell = cellWrittenWith(e, t.picture.pen, glyph);
+  t.needs[row][column] = differs(e, cell, row, column);
+  if (!e.colour && !t.needs[row][column] && e.wanted[row][column].character == glyph) {
+    cell = e.wanted[row][column];
+  }
 }
 
-// Erasing fills with the pen's background only with bce; elsewhere with the
-// terminal's default, which matches only a plain monochrome cell.
+// An erase fills in the pen's background with bce, else in the default colours.
 bool canErase(const Encoder& e, const TerminalPen& pen) {
   if (e.colour) return e.caps.backColourErase && pen.background >= 0 && pen.reverse == 0;
   return pen.foreground < 0 && pen.background < 0 && pen.bold == 0 && pen.reverse == 0;
@@ -125,40 +124,45 @@ bool canErase(const Encoder& e, const TerminalPen& pen) {
 
 // A cell to do differs and wants the pen; text is a cell to do that is not a
 // blank. From each column on: the first that may not be written over, that
-// may not be erased, that is to do, that is text.
+// may not be erased, that is to do, that is text, that has another character.
 struct RowCells {
   int row = 0;
-  std::array<int, kWidth + 1> rewriteEnd{}, eraseEnd{}, nextTodo{}, nextText{};
+  std::array<int, kWidth + 1> rewriteEnd, eraseEnd, nextTodo, nextText, runEnd;
 };
 
 void describeRow(const Encoder& e, const Trial& t, int key, int row, RowCells& rc) {
-  const TerminalPen pen = penOf(e, key);
-  const ConsoleCell erased = cellWrittenWith(e, pen, ' ');
-  const bool erases = canErase(e, pen);
+  const bool erases = canErase(e, penOf(e, key));
+  const bool changed = (t.rows >> row & 1U) != 0;
   const int width = e.place.columns;
   rc.row = row;
   rc.rewriteEnd[width] = rc.eraseEnd[width] = rc.nextTodo[width] = rc.nextText[width] = width;
+  rc.runEnd[width] = width;
+  char after = 0;  // the character of the next column
   for (int c = width - 1; c >= 0; --c) {
-    const bool needs = (t.rows >> row & 1U) != 0 && differsNow(e, t, row, c);
+    const char glyph = glyphAt(e, row, c);
+    const bool needs = changed && t.needs[row][c];
     const bool hidden = row == e.hiddenRow && c == e.hiddenColumn;
     const bool mine = keyOf(e, row, c) == key;
     const bool todo = needs && mine && !hidden;
-    // Cells still to be sent in a later pen may be written over or erased.
-    const bool erasable = erases && (needs || !differs(e, erased, row, c));
+    // Cells still to be sent in a later pen may be written over or erased;
+    // an erase leaves a blank of the pen's background (and text colour, which
+    // counts under the cursor) as it is.
+    const bool stays = (e.colour ? keyOf(e, row, c) >> 4 == key >> 4 : mine) &&
+                       (mine || row != e.cursorRow || c != e.cursorColumn);
+    const bool erasable = erases && (needs || (glyph == ' ' && stays));
     rc.rewriteEnd[c] = !hidden && (mine || needs) ? rc.rewriteEnd[c + 1] : c;
     rc.eraseEnd[c] = erasable ? rc.eraseEnd[c + 1] : c;
     rc.nextTodo[c] = todo ? c : rc.nextTodo[c + 1];
-    rc.nextText[c] = todo && glyphAt(e, row, c) != ' ' ? c : rc.nextText[c + 1];
+    rc.nextText[c] = todo && glyph != ' ' ? c : rc.nextText[c + 1];
+    rc.runEnd[c] = glyph == after ? rc.runEnd[c + 1] : c + 1;
+    after = glyph;
   }
 }
 
-// ---- Motion, writing and erasing
-
 int writeCells(Encoder& e, Trial* t, int row, int from, int to);
 
-// Up or down a column, or along a row, the cheapest way; `rc` tells which
-// cells of the row may be written over on the way. The bytes, which with `t`
-// null are only counted.
+// Up, down or along a row, over cells `rc` lets be written over; the bytes,
+// only counted with `t` null.
 int step(Encoder& e, Trial* t, bool down, int from, int to, const RowCells* rc = nullptr) {
   if (from == to) return 0;
   const TerminalCapabilities& c = e.caps;
@@ -185,33 +189,25 @@ int step(Encoder& e, Trial* t, bool down, int from, int to, const RowCells* rc =
   return costs[way];
 }
 
-// To a model cell, the cheapest way: by address, from where the cursor is,
-// from the start of its row, or from home. The bytes, which with `t` null
-// are only counted.
+// To a model cell by address, from the cursor or from its row's start; likewise.
 int moveTo(Encoder& e, Trial* t, const TerminalPicture& p, int row, int column,
            const RowCells* rc) {
   const int toRow = e.place.top + row;
   const int toColumn = e.place.left + column;
-  const int fromRow = p.cursorRow;
-  const int fromColumn = p.cursorColumn;
-  if (fromRow == toRow && fromColumn == toColumn) return 0;
-  int& cup = e.cup[row][column];
-  if (cup == 0) cup = lengthOf(expandCapability(e.caps.cursorAddress, toRow, toColumn));
-  const bool known = fromRow >= 0 && fromColumn >= 0;
-  const int down = known ? step(e, nullptr, true, fromRow, toRow) : kNever;
-  const int fromLeft = step(e, nullptr, false, 0, toColumn, rc);
-  const std::array<int, 4> costs{
-      cup, known ? down + step(e, nullptr, false, fromColumn, toColumn, rc) : kNever,
-      known ? lengthOf(e.caps.carriageReturn) + down + fromLeft : kNever,
-      lengthOf(e.caps.cursorHome) + step(e, nullptr, true, 0, toRow) + fromLeft};
+  if (p.cursorRow == toRow && p.cursorColumn == toColumn) return 0;
+  const bool known = p.cursorRow >= 0 && p.cursorColumn >= 0;
+  const int down = known ? step(e, nullptr, true, p.cursorRow, toRow) : kNever;
+  const std::array<int, 3> costs{
+      kept(e.cup[row][column], e.caps.cursorAddress, toRow, toColumn),
+      known ? down + step(e, nullptr, false, p.cursorColumn, toColumn, rc) : kNever,
+      known ? lengthOf(e.caps.carriageReturn) + down + step(e, nullptr, false, 0, toColumn, rc)
+            : kNever};
   const auto way = std::min_element(costs.begin(), costs.end()) - costs.begin();
   if (t != nullptr) {
     TerminalPicture& now = t->picture;
     if (way == 0) t->bytes += expandCapability(e.caps.cursorAddress, toRow, toColumn);
     if (way == 2) t->bytes += e.caps.carriageReturn;
-    if (way == 3) t->bytes += e.caps.cursorHome;
-    if (way >= 2) now.cursorColumn = 0;
-    if (way == 3) now.cursorRow = 0;
+    if (way == 2) now.cursorColumn = 0;
     if (way > 0) step(e, t, true, now.cursorRow, toRow);
     if (way > 0) step(e, t, false, now.cursorColumn, toColumn, rc);
     now.cursorRow = toRow;
@@ -220,20 +216,20 @@ int moveTo(Encoder& e, Trial* t, const TerminalPicture& p, int row, int column,
   return costs[way];
 }
 
-void moveTo(Encoder& e, Trial& t, int row, int column, const RowCells* rc) {
-  moveTo(e, &t, t.picture, row, column, rc);
+// A run of one character, repeated where that is shorter.
+int runCost(Encoder& e, int count) {
+  return count >= 2 ? std::min(count, parmLength(e, kRepeat, count)) : count;
 }
 
-// Writes model columns [from, to) of a row, repeating runs where that is
-// shorter; the bytes, which with `t` null are only counted.
+// Writes model columns [from, to) of a row; likewise.
 int writeCells(Encoder& e, Trial* t, int row, int from, int to) {
   int cost = 0;
   for (int column = from, end = from; column < to; column = end) {
     const char glyph = glyphAt(e, row, column);
     while (end < to && glyphAt(e, row, end) == glyph) ++end;
     const int count = end - column;
-    const bool repeat = count >= 2 && parmLength(e, kRepeat, count) < count;
-    cost += repeat ? parmLength(e, kRepeat, count) : count;
+    const bool repeat = runCost(e, count) < count;
+    cost += runCost(e, count);
     if (t == nullptr) continue;
     t->bytes += repeat ? expandCapability(e.caps.repeatChar, glyph, count)
                        : std::string(static_cast<std::size_t>(count), glyph);
@@ -246,8 +242,7 @@ int writeCells(Encoder& e, Trial* t, int row, int from, int to) {
   return cost;
 }
 
-// Erases model columns [from, to), then writes the text among them; the
-// bytes, and where the cursor ends. With `t` null they are only counted.
+// Erases model columns [from, to), then writes the text among them; likewise.
 int eraseAndWrite(Encoder& e, Trial* t, const RowCells& rc, int from, int to, int& end) {
   const int ech = parmLength(e, kErase, to - from);
   const int el = to == e.place.columns && e.reachesRight ? lengthOf(e.caps.clearToEol) : kNever;
@@ -272,27 +267,23 @@ int eraseAndWrite(Encoder& e, Trial* t, const RowCells& rc, int from, int to, in
   return cost;
 }
 
-// ---- The passes
-
 enum class Act : std::uint8_t { Move, Write, Erase };
-
 struct Choice {
   Act act = Act::Move;
   int from = 0;  // the column it starts from, with the cursor there
 };
 
-// Sends the cells of row `rc.row` that want the terminal's pen. The cost of
-// having sent every such cell left of column c, with the cursor at c, is
-// found from left to right; one more state stands for all sent.
+// Sends the cells of a row that want the terminal's pen: the cost of all left
+// of column c sent, the cursor at c, from left to right.
 void sendRow(Encoder& e, Trial& t, const RowCells& rc) {
   const int width = e.place.columns;
   const int first = rc.nextTodo[0];
   const int left = e.place.left;
   const int row = rc.row;
-  const int done = kWidth + 1;
+  const int done = kWidth + 1;  // all sent
   std::array<int, kWidth + 2> cost;
-  cost.fill(kNever);
   std::array<Choice, kWidth + 2> how{};
+  cost.fill(kNever);
   const auto relax = [&](int to, int value, Act act, int from) {
     if (value >= cost[to]) return;
     cost[to] = value;
@@ -311,9 +302,8 @@ void sendRow(Encoder& e, Trial& t, const RowCells& rc) {
     }
     if (rc.rewriteEnd[c] > c) {
       relax(c + 1, here + 1, Act::Write, c);
-      int end = c + 1;
-      while (end < rc.rewriteEnd[c] && glyphAt(e, row, end) == glyphAt(e, row, c)) ++end;
-      if (end > c + 1) relax(end, here + writeCells(e, nullptr, row, c, end), Act::Write, c);
+      const int end = std::min(rc.runEnd[c], rc.rewriteEnd[c]);
+      if (end > c + 1) relax(end, here + runCost(e, end - c), Act::Write, c);
     }
     // An erase from the start of a run of blanks, over all that it may cover.
     if (blank(c) && (c == first || !blank(c - 1)) && rc.eraseEnd[c] > c) {
@@ -330,30 +320,35 @@ void sendRow(Encoder& e, Trial& t, const RowCells& rc) {
   for (auto step = path.rbegin(); step != path.rend(); ++step) {
     const int c = step->first.from;
     int end = c;
-    if (step->first.act != Act::Move) moveTo(e, t, row, c, &rc);
+    if (step->first.act != Act::Move) moveTo(e, &t, t.picture, row, c, &rc);
     if (step->first.act == Act::Write) writeCells(e, &t, row, c, step->second);
     if (step->first.act == Act::Erase) eraseAndWrite(e, &t, rc, c, rc.eraseEnd[c], end);
   }
 }
 
-// With am and no xenl the bottom-right cell is filled by writing its
-// character into the cell to its left, then inserting that cell's own in front.
-void fillHiddenCorner(Encoder& e, Trial& t, int row, int column) {
+// am without xenl: the corner's character goes to its left, that cell's own in front.
+void fillHiddenCorner(Encoder& e, Trial& t, int key) {
   const TerminalCapabilities& caps = e.caps;
-  moveTo(e, t, row, column - 1, nullptr);
+  const int row = e.hiddenRow;
+  const int column = e.hiddenColumn;
+  if ((caps.insertCharacter.empty() && caps.parmInsert.empty() && caps.enterInsert.empty()) ||
+      row < 0 || column < 1 || keyOf(e, row, column) != key ||
+      !differs(e, t.picture.cells[row][column], row, column)) {
+    return;
+  }
+  t.bytes += changeAttributes(e.caps, t.picture.pen, penOf(e, key));
+  moveTo(e, &t, t.picture, row, column - 1, nullptr);
   t.bytes += glyphAt(e, row, column);
   put(e, t, row, column, glyphAt(e, row, column));
   t.picture.cursorColumn = e.place.left + column;
-  moveTo(e, t, row, column - 1, nullptr);
+  moveTo(e, &t, t.picture, row, column - 1, nullptr);
   t.bytes += changeAttributes(e.caps, t.picture.pen, penOf(e, keyOf(e, row, column - 1)));
   const char glyph = glyphAt(e, row, column - 1);
-  if (!caps.insertCharacter.empty()) {
-    t.bytes += caps.insertCharacter + glyph;
-  } else if (!caps.parmInsert.empty()) {
-    t.bytes += expandCapability(caps.parmInsert, 1) + glyph;
-  } else {
-    t.bytes += caps.enterInsert + glyph + caps.leaveInsert;
-  }
+  const bool mode = caps.insertCharacter.empty() && caps.parmInsert.empty();  // smir, rmir
+  t.bytes += mode ? caps.enterInsert
+                  : (caps.insertCharacter.empty() ? expandCapability(caps.parmInsert, 1)
+                                                  : caps.insertCharacter);
+  t.bytes += glyph + (mode ? caps.leaveInsert : "");
   put(e, t, row, column - 1, glyph);
   ++t.picture.cursorColumn;
 }
@@ -363,36 +358,29 @@ struct PenGroup {
   std::uint32_t rows = 0;  // the rows that have cells of it
 };
 
-// Sends every cell that wants the group's pen, row by row.
 void sendPen(Encoder& e, Trial& t, const PenGroup& group) {
   RowCells rc;
-  for (int row = 0; row < e.place.rows; ++row) {
+  for (int row = 0; row < e.place.rows && t.bytes.size() < t.limit; ++row) {
     if ((group.rows >> row & 1U) == 0) continue;
     describeRow(e, t, group.key, row, rc);
     if (rc.nextTodo[0] >= e.place.columns) continue;
     t.bytes += changeAttributes(e.caps, t.picture.pen, penOf(e, group.key));
     sendRow(e, t, rc);
   }
-  const int row = e.hiddenRow;
-  const int column = e.hiddenColumn;
-  const bool inserts =
-      !e.caps.insertCharacter.empty() || !e.caps.parmInsert.empty() || !e.caps.enterInsert.empty();
-  if (inserts && row >= 0 && column > 0 && keyOf(e, row, column) == group.key &&
-      differsNow(e, t, row, column)) {
-    t.bytes += changeAttributes(e.caps, t.picture.pen, penOf(e, group.key));
-    fillHiddenCorner(e, t, row, column);
-  }
+  fillHiddenCorner(e, t, group.key);
 }
 
-// Sends the pens in the order of their first cell, the cursor's last, then
-// takes the cursor where it is wanted.
-Trial sendAll(Encoder& e, const Trial& start) {
+// The pens by their first cell, the cursor's last, then the cursor; cells that differed.
+int sendAll(Encoder& e, Trial& t) {
+  int differing = 0;
   std::vector<PenGroup> order;
   std::array<int, 128> index;
   index.fill(-1);
   for (int row = 0; row < e.place.rows; ++row) {
-    for (int column = 0; (start.rows >> row & 1U) != 0 && column < e.place.columns; ++column) {
-      if (!differsNow(e, start, row, column)) continue;
+    for (int column = 0; (t.rows >> row & 1U) != 0 && column < e.place.columns; ++column) {
+      t.needs[row][column] = differs(e, t.picture.cells[row][column], row, column);
+      if (!t.needs[row][column]) continue;
+      ++differing;
       const int key = keyOf(e, row, column);
       if (index[key] < 0) index[key] = static_cast<int>(order.size());
       if (index[key] == static_cast<int>(order.size())) order.push_back(PenGroup{key, 0});
@@ -402,20 +390,19 @@ Trial sendAll(Encoder& e, const Trial& start) {
   const int cursorKey = keyOf(e, e.cursorRow, e.cursorColumn);
   std::stable_partition(order.begin(), order.end(),
                         [&](const PenGroup& g) { return g.key != cursorKey; });
-  Trial t = start;
   for (const PenGroup& group : order) sendPen(e, t, group);
   // On the way to the cursor, cells that the pen shows may be written over.
   const TerminalPen& pen = t.picture.pen;
-  const bool known = pen.bold >= 0 && pen.reverse >= 0 && (!e.colour || pen.foreground >= 0);
-  const int key = e.colour ? pen.foreground | pen.background << 4 : pen.reverse;
+  const bool along = pen.bold >= 0 && pen.reverse >= 0 && (!e.colour || pen.foreground >= 0) &&
+                     t.picture.cursorColumn != e.place.left + e.cursorColumn;
   RowCells rc;
-  if (known) describeRow(e, t, key, e.cursorRow, rc);
-  moveTo(e, t, e.cursorRow, e.cursorColumn, known ? &rc : nullptr);
-  return t;
+  const int key = e.colour ? pen.foreground | pen.background << 4 : pen.reverse;
+  if (along) describeRow(e, t, key, e.cursorRow, rc);
+  moveTo(e, &t, t.picture, e.cursorRow, e.cursorColumn, along ? &rc : nullptr);
+  return differing;
 }
 
-// A clear of the screen in the pen of most cells of this background
-// (monochrome: the default pen); false where the clear would not show it.
+// A clear in the pen of most cells of this background; false where it cannot.
 bool clearScreen(Encoder& e, Trial& t, int background) {
   TerminalPen target{-1, -1, 0, 0};
   if (e.colour) {
@@ -458,7 +445,7 @@ std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int c
   e.cursorRow = std::clamp(cursorRow, 0, place.rows - 1);
   e.cursorColumn = std::clamp(cursorColumn, 0, place.columns - 1);
   e.colour = caps.colours >= 8;
-  e.reverseAvailable = !caps.enterReverse.empty() || !caps.enterStandout.empty();
+  e.reverse = !caps.enterReverse.empty() || !caps.enterStandout.empty();
   e.reachesRight = place.left + place.columns == place.terminalColumns;
   const int lastRow = place.terminalRows - 1 - place.top;
   const int lastColumn = place.terminalColumns - 1 - place.left;
@@ -470,30 +457,44 @@ std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int c
              &caps.columnAddress, &caps.rowAddress, &caps.eraseChars, &caps.repeatChar};
 
   // The rows that did not change are left before any work on their cells.
-  Trial start{shown, 0, {}};
+  const TerminalPen pen = shown.pen;
+  Trial best{shown, 0, {}};
   const auto rowBytes = static_cast<std::size_t>(place.columns) * sizeof(ConsoleCell);
   for (int row = 0; row < place.rows; ++row) {
-    if (std::memcmp(shown.cells[row].data(), wanted[row].data(), rowBytes) == 0) continue;
-    for (int column = 0; column < place.columns; ++column) {
-      if (differsNow(e, start, row, column)) start.rows |= 1U << row;
-    }
+    const bool same = std::memcmp(shown.cells[row].data(), wanted[row].data(), rowBytes) == 0;
+    best.rows |= (same ? 0U : 1U) << row;
   }
-  if (start.rows == 0 && shown.cursorRow == place.top + e.cursorRow &&
-      shown.cursorColumn == place.left + e.cursorColumn) {
-    return {};
-  }
-  Trial best = sendAll(e, start);
-  // A clear may be shorter where it paints nothing outside the shown part.
+  // Where nothing is known and a clear can paint it all, only clears are tried.
   const bool whole = place.top == 0 && place.left == 0 && place.rows == place.terminalRows &&
                      e.reachesRight && !caps.clearScreen.empty();
-  for (int background = 0; whole && background < 8; ++background) {
-    Trial t = start;
-    if (best.bytes.size() > caps.clearScreen.size() + 2 * kScreenRows &&
-        clearScreen(e, t, background)) {
-      t = sendAll(e, t);
-      if (t.bytes.size() < best.bytes.size()) best = std::move(t);
+  bool unknown = whole && (e.colour ? caps.backColourErase : true);
+  for (int row = 0; unknown && row < place.rows; ++row) {
+    for (int c = 0; unknown && c < place.columns; ++c) unknown = shown.cells[row][c].character == 0;
+  }
+  const int cells = place.rows * place.columns;
+  const int differing = unknown ? cells : sendAll(e, best);
+  bool found = !unknown;  // a result is there
+  // Clears where fewer cells differ than now, most blanks first, given up once as long.
+  std::array<int, 8> blanks{};  // by background; monochrome: reverse or not
+  const bool worth = unknown || best.bytes.size() > caps.clearScreen.size();
+  for (int row = 0; whole && worth && row < place.rows; ++row) {
+    for (int c = 0; c < place.columns; ++c) {
+      if (glyphAt(e, row, c) == ' ') ++blanks[keyOf(e, row, c) >> (e.colour ? 4 : 0)];
     }
   }
-  shown = best.picture;
+  std::array<int, 8> order{0, 1, 2, 3, 4, 5, 6, 7};
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return blanks[a] > blanks[b]; });
+  for (const int background : order) {
+    if (cells - blanks[background] >= differing) continue;
+    TerminalPicture picture{{}, -1, -1, pen};
+    Trial t{picture, ~0U, {}, {}, found ? best.bytes.size() : SIZE_MAX};
+    if (!clearScreen(e, t, background)) continue;
+    sendAll(e, t);
+    if (found && t.bytes.size() >= best.bytes.size()) continue;
+    shown = picture;
+    best.bytes = std::move(t.bytes);
+    found = true;
+  }
+  if (!found) sendAll(e, best);
   return best.bytes;
 }

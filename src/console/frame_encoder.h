@@ -9,7 +9,7 @@
 
 // What the terminal shows. A cell whose character is 0 is not known (after a
 // clear done outside, or at start) and is always sent. On a monochrome
-// terminal a cell's background is 7 where it is shown in reverse, else 0.
+// terminal only whether a cell's background is 7 counts: shown in reverse.
 struct TerminalPicture {
   ScreenCells cells{};
   int cursorRow = -1;  // 0-based; -1 when not known (after the last column)

@@ -12,7 +12,10 @@
 #include <string_view>
 
 #include "console/erase_check.h"
+#include "console/key_script.h"
 #include "console/libvterm_terminal.h"
+#include "console/text_console.h"
+#include "control/screen_frame.h"
 
 // The terminfo headers define many short macro names, so they come last.
 #include <curses.h>
@@ -43,42 +46,24 @@ void put(ScreenCells& cells, int row, int column, std::string_view text,
   for (const char character : text) cells[row][column++] = {character, textColour, background};
 }
 
-// Blue desktop, black shadow, empty light-grey panel.
+// The program's own screens, drawn into the console model.
 ScreenCells frame() {
-  ScreenCells cells;
-  for (auto& row : cells) row.fill({' ', kLightGrey, kBlue});
-  for (int row = 1; row <= 19; ++row) cells[row][74] = {' ', kBlack, kBlack};
-  for (int column = 4; column <= 74; ++column) cells[19][column] = {' ', kBlack, kBlack};
-  for (int row = 0; row <= 18; ++row) put(cells, row, 3, std::string(71, ' '));
-  return cells;
+  resetConsole();
+  drawScreenFrame();
+  return console.cells;
 }
 
-ScreenCells title() {
-  ScreenCells cells = frame();
-  const struct {
-    int row;
-    std::string_view text;
-  } texts[] = {
-      {3, "                         CORVANDER WORLD"},
-      {4, "                            GENERATOR"},
-      {5, "                             V 2.3"},
-      {7, "                  Worlds for the game master's table,"},
-      {8, "                  rolled on the classic rule tables."},
-      {10, "                  Written by the corvander team."},
-      {11, "                  Free to use at any table;"},
-      {12, "                  no warranty of any kind."},
-      {16, "Press Return..."},
-  };
-  for (const auto& text : texts) put(cells, text.row, 3, text.text);
-  return cells;
+// The title as it waits for Return, with `typedText` typed after its prompt.
+ScreenCells title(std::string_view typedText = "") {
+  resetConsole();
+  drawScreenFrame();
+  scriptKeys(std::string(typedText) + "\r");
+  showTitleScreen();
+  stopScriptedKeys();
+  return console.cells;
 }
 
-// The title's prompt with one character typed after it.
-ScreenCells typed() {
-  ScreenCells cells = title();
-  put(cells, 16, 18, "x");
-  return cells;
-}
+ScreenCells typed() { return title("x"); }
 
 // Text over the whole panel, a white heading, a byte that is not printable,
 // and red letter boxes one column wide and two rows high.
@@ -266,6 +251,247 @@ TEST_P(FrameEncoderTable, TerminalShowsTheWantedFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameEncoderTable, ::testing::ValuesIn(kFrameCases),
                          [](const auto& each) { return std::string(each.param.name); });
+
+// ---- The model shown at a place on a terminal of another size
+
+struct PlacedCase {
+  const char* terminal;
+  FramePlacement placement;
+  Screen shown;
+  Screen wanted;
+  const char* name;
+};
+
+// Centred on 100 x 30, and clipped to the 77 x 22 that fit (with a
+// bottom-right cell that am without xenl forbids writing on ansi).
+constexpr FramePlacement kCentred{30, 100, 2, 10, kScreenRows, kScreenColumns};
+constexpr FramePlacement kClipped{22, 77, 0, 0, 22, 77};
+
+const PlacedCase kPlacedCases[] = {
+    {"xterm-256color", kCentred, Screen::Unknown, Screen::Title, "Xterm256CentredTitle"},
+    {"xterm-256color", kCentred, Screen::Title, Screen::Picker, "Xterm256CentredPicker"},
+    {"xterm-256color", kClipped, Screen::Unknown, Screen::Title, "Xterm256ClippedTitle"},
+    {"xterm-256color", kClipped, Screen::Picker, Screen::Title, "Xterm256ClippedTitleOnPicker"},
+    {"linux", kCentred, Screen::Unknown, Screen::Picker, "LinuxCentredPicker"},
+    {"vt100", kClipped, Screen::Unknown, Screen::Title, "Vt100ClippedTitle"},
+    {"ansi", kCentred, Screen::Unknown, Screen::Title, "AnsiCentredTitle"},
+    {"ansi", kClipped, Screen::Unknown, Screen::Title, "AnsiClippedTitle"},
+    {"ansi", kClipped, Screen::Title, Screen::Picker, "AnsiClippedPickerOnTitle"},
+};
+
+class PlacedFrameTable : public ::testing::TestWithParam<PlacedCase> {};
+
+// Every shown model cell at its place, every other cell as libvterm started
+// it, and the cursor in the shown part.
+TEST_P(PlacedFrameTable, ShowsThePlacedPartAndPaintsNothingElse) {
+  const PlacedCase& test = GetParam();
+  const FramePlacement& at = test.placement;
+  // term.h defines `columns` as a macro: the fields by position.
+  const auto [terminalRows, terminalColumns, top, left, shownRows, shownColumns] = at;
+  const TerminalCapabilities caps = capabilitiesOf(test.terminal);
+  VTermPointer vt = newTerminalOfSize(terminalRows, terminalColumns,
+                                      std::string_view(test.terminal) == "xterm-256color");
+  TerminalPicture picture = unknownPicture();
+  if (test.shown != Screen::Unknown) {
+    const CursorCell cursor = cursorOf(test.shown);
+    feed(vt.get(), encodeFrame(picture, cellsOf(test.shown), cursor.row, cursor.column, caps, at));
+  }
+  const ScreenCells wanted = cellsOf(test.wanted);
+  const CursorCell cursor = cursorOf(test.wanted);
+  const std::string bytes = encodeFrame(picture, wanted, cursor.row, cursor.column, caps, at);
+  std::printf("[  bytes   ] %s: %zu\n", test.name, bytes.size());
+  feed(vt.get(), bytes);
+  VTermScreen* screen = vterm_obtain_screen(vt.get());
+  int faults = 0;
+  for (int row = 0; row < terminalRows; ++row) {
+    for (int column = 0; column < terminalColumns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      const int r = row - top;
+      const int c = column - left;
+      std::string fault;
+      if (r >= 0 && r < shownRows && c >= 0 && c < shownColumns) {
+        fault = cellFault(cell, wanted[r][c], caps);
+      } else if (cell.chars[0] != 0 || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+        fault = "painted outside";
+      }
+      if (!fault.empty() && ++faults <= 5) {
+        ADD_FAILURE() << "row " << row << " column " << column << ": " << fault;
+      }
+    }
+  }
+  EXPECT_EQ(faults, 0);
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt.get()), &position);
+  EXPECT_EQ(position.row, top + std::min(cursor.row, shownRows - 1));
+  EXPECT_EQ(position.col, left + std::min(cursor.column, shownColumns - 1));
+  EXPECT_EQ(encodeFrame(picture, wanted, cursor.row, cursor.column, caps, at), "")
+      << "the picture is not what the terminal shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, PlacedFrameTable, ::testing::ValuesIn(kPlacedCases),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+// ---- Each saving in use: a change that only the capability makes cheapest
+
+struct SavingCase {
+  const char* terminal;
+  void (*shownChange)(ScreenCells& cells);   // the title changed, shown first
+  CursorCell before;                         // with the cursor here
+  void (*wantedChange)(ScreenCells& cells);  // the title changed, wanted
+  CursorCell after;
+  std::string (*expected)(const TerminalCapabilities& caps);  // found in the bytes
+  const char* name;
+};
+
+void none(ScreenCells&) {}
+
+void zOnDesktop(ScreenCells& cells, int row, int column) {
+  cells[row][column] = {'Z', kLightGrey, kBlue};
+}
+
+const SavingCase kSavingCases[] = {
+    // Forty letters in the panel taken away, a word after them kept.
+    {"xterm-256color",
+     [](ScreenCells& cells) { put(cells, 14, 10, std::string(40, 'A') + "end"); },
+     {16, 18},
+     [](ScreenCells& cells) { put(cells, 14, 50, "end"); },
+     {16, 18},
+     [](const TerminalCapabilities& c) { return expandCapability(c.eraseChars, 40); },
+     "EraseCharacters"},
+    {"xterm-256color",
+     [](ScreenCells& cells) { put(cells, 22, 60, std::string(20, '#'), kLightGrey, kBlue); },
+     {16, 18},
+     none,
+     {16, 18},
+     [](const TerminalCapabilities& c) { return c.clearToEol; },
+     "EraseToEndOfLine"},
+    {"xterm-256color",
+     none,
+     {16, 18},
+     [](ScreenCells& cells) { put(cells, 14, 10, std::string(30, '=')); },
+     {16, 18},
+     [](const TerminalCapabilities& c) { return expandCapability(c.repeatChar, '=', 30); },
+     "RepeatCharacter"},
+    {"xterm-256color",
+     none,
+     {16, 18},
+     [](ScreenCells& cells) { zOnDesktop(cells, 20, 60); },
+     {20, 61},
+     [](const TerminalCapabilities& c) { return expandCapability(c.cursorAddress, 20, 60); },
+     "CursorAddress"},
+    {"xterm-256color",
+     none,
+     {16, 70},
+     [](ScreenCells& cells) { put(cells, 16, 5, "Z"); },
+     {16, 6},
+     [](const TerminalCapabilities& c) { return expandCapability(c.columnAddress, 5); },
+     "ColumnAddress"},
+    {"xterm-256color",
+     none,
+     {20, 60},
+     [](ScreenCells& cells) { zOnDesktop(cells, 2, 60); },
+     {2, 61},
+     [](const TerminalCapabilities& c) { return expandCapability(c.rowAddress, 2); },
+     "RowAddress"},
+    {"xterm-256color",
+     none,
+     {5, 60},
+     [](ScreenCells& cells) { zOnDesktop(cells, 5, 0); },
+     {5, 1},
+     [](const TerminalCapabilities& c) { return c.carriageReturn + "Z"; },
+     "CarriageReturn"},
+    {"xterm-256color",
+     none,
+     {5, 11},
+     [](ScreenCells& cells) { put(cells, 5, 10, "Z"); },
+     {5, 11},
+     [](const TerminalCapabilities& c) { return c.cursorLeft + "Z"; },
+     "CursorLeftOnce"},
+    {"xterm-256color",
+     none,
+     {22, 79},
+     [](ScreenCells& cells) { zOnDesktop(cells, 22, 70); },
+     {22, 71},
+     [](const TerminalCapabilities& c) { return expandCapability(c.parmLeft, 9) + "Z"; },
+     "CursorLeft"},
+    // Over the shadow, which the desktop's pen may not write over.
+    {"xterm-256color",
+     none,
+     {5, 74},
+     [](ScreenCells& cells) { zOnDesktop(cells, 5, 75); },
+     {5, 76},
+     [](const TerminalCapabilities& c) { return c.cursorRight + "Z"; },
+     "CursorRightOnce"},
+    {"xterm-256color",
+     none,
+     {5, 74},
+     [](ScreenCells& cells) { zOnDesktop(cells, 5, 78); },
+     {5, 79},
+     [](const TerminalCapabilities& c) { return expandCapability(c.parmRight, 4) + "Z"; },
+     "CursorRight"},
+    {"xterm-256color",
+     none,
+     {6, 10},
+     [](ScreenCells& cells) { put(cells, 5, 10, "Z"); },
+     {5, 11},
+     [](const TerminalCapabilities& c) { return c.cursorUp; },
+     "CursorUpOnce"},
+    {"xterm-256color",
+     none,
+     {15, 10},
+     [](ScreenCells& cells) { put(cells, 10, 10, "Z"); },
+     {10, 11},
+     [](const TerminalCapabilities& c) { return expandCapability(c.parmUp, 5); },
+     "CursorUp"},
+    // xterm's cud1 is a line feed, which no motion relies on; ansi's is not.
+    {"ansi",
+     none,
+     {5, 10},
+     [](ScreenCells& cells) { put(cells, 6, 10, "Z"); },
+     {6, 11},
+     [](const TerminalCapabilities& c) { return c.cursorDown; },
+     "CursorDownOnce"},
+    {"xterm-256color",
+     none,
+     {10, 10},
+     [](ScreenCells& cells) { put(cells, 15, 10, "Z"); },
+     {15, 11},
+     [](const TerminalCapabilities& c) { return expandCapability(c.parmDown, 5); },
+     "CursorDown"},
+};
+
+class SavingTable : public ::testing::TestWithParam<SavingCase> {};
+
+TEST_P(SavingTable, UsesTheCapability) {
+  const SavingCase& test = GetParam();
+  const TerminalCapabilities caps = capabilitiesOf(test.terminal);
+  VTermPointer vt = newTerminal(std::string_view(test.terminal) == "xterm-256color");
+  TerminalPicture picture = unknownPicture();
+  ScreenCells shown = title();
+  test.shownChange(shown);
+  feed(vt.get(), encodeFrame(picture, shown, test.before.row, test.before.column, caps));
+  ScreenCells wanted = title();
+  test.wantedChange(wanted);
+  const std::string bytes = encodeFrame(picture, wanted, test.after.row, test.after.column, caps);
+  const std::string expected = test.expected(caps);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_NE(bytes.find(expected), std::string::npos) << bytes;
+  feed(vt.get(), bytes);
+  expectShows(vt.get(), wanted, test.after, caps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Savings, SavingTable, ::testing::ValuesIn(kSavingCases),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+// Under bce a frame from nothing known starts with a clear in the desktop's
+// blue, not in the default colours.
+TEST(FrameEncoder, ClearsInTheBackgroundOfMostCells) {
+  const TerminalCapabilities caps = capabilitiesOf("xterm-256color");
+  TerminalPicture picture = unknownPicture();
+  const std::string bytes = encodeFrame(picture, title(), 16, 18, caps);
+  EXPECT_LT(bytes.find("37;44m" + caps.clearScreen), 16u) << bytes;
+}
 
 TEST(FrameEncoder, ReadsCapabilitiesWithoutPadding) {
   const TerminalCapabilities vt100 = capabilitiesOf("vt100");

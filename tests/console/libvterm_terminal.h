@@ -16,3 +16,11 @@ inline VTermPointer newTerminal(bool utf8) {
   vterm_screen_reset(vterm_obtain_screen(vt.get()), 1);
   return vt;
 }
+
+// libvterm as a terminal of any size.
+inline VTermPointer newTerminalOfSize(int rows, int columns, bool utf8) {
+  VTermPointer vt(vterm_new(rows, columns), vterm_free);
+  vterm_set_utf8(vt.get(), utf8 ? 1 : 0);
+  vterm_screen_reset(vterm_obtain_screen(vt.get()), 1);
+  return vt;
+}
