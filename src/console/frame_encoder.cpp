@@ -106,14 +106,10 @@ ConsoleCell cellWrittenWith(const Encoder& e, const TerminalPen& pen, char glyph
                      std::uint8_t(std::max(pen.background, 0))};
 }
 
-// Monochrome keeps the wanted cell where it looks the same: sent rows compare equal.
 void put(const Encoder& e, Trial& t, int row, int column, char glyph) {
   ConsoleCell& cell = t.picture.cells[row][column];
   cell = cellWrittenWith(e, t.picture.pen, glyph);
   t.needs[row][column] = differs(e, cell, row, column);
-  if (!e.colour && !t.needs[row][column] && e.wanted[row][column].character == glyph) {
-    cell = e.wanted[row][column];
-  }
 }
 
 // An erase fills in the pen's background with bce, else in the default colours.
@@ -461,7 +457,11 @@ std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int c
   Trial best{shown, 0, {}};
   const auto rowBytes = static_cast<std::size_t>(place.columns) * sizeof(ConsoleCell);
   for (int row = 0; row < place.rows; ++row) {
-    const bool same = std::memcmp(shown.cells[row].data(), wanted[row].data(), rowBytes) == 0;
+    bool same = std::memcmp(shown.cells[row].data(), wanted[row].data(), rowBytes) == 0;
+    // Monochrome: a cell that looks as wanted takes the wanted cell, so rows compare equal.
+    for (int c = 0; !e.colour && !same && c < place.columns; ++c)
+      if (!differs(e, shown.cells[row][c], row, c)) shown.cells[row][c] = wanted[row][c];
+    same = same || std::memcmp(shown.cells[row].data(), wanted[row].data(), rowBytes) == 0;
     best.rows |= (same ? 0U : 1U) << row;
   }
   // Where nothing is known and a clear can paint it all, only clears are tried.
