@@ -38,14 +38,13 @@ constexpr int kLeastColumns = 75;
 constexpr int kEscapeWaitMs = 25;
 
 // Every signal whose default action ends the program (the terminal is given
-// back first), and Ctrl-Z, are handled unless they were ignored when it
-// started; the others always. A program fault (SIGSEGV and the like) is not
+// back first; the real-time ones too), and Ctrl-Z, are handled unless they
+// were ignored when it started; the others always. A program fault (SIGSEGV and the like) is not
 // caught, and a file-size limit is a failed write, SIGXFSZ being ignored.
 constexpr int kIgnorableSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
                                      SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGPWR,  SIGSYS,
                                      SIGTRAP, SIGABRT,   SIGSTKFLT, SIGPOLL, SIGTSTP};
 constexpr int kOtherSignals[] = {SIGCONT, SIGWINCH};
-constexpr std::size_t kSignalCount = std::size(kIgnorableSignals) + std::size(kOtherSignals);
 
 struct TerminalState {
   bool active = false;
@@ -73,8 +72,8 @@ struct TerminalState {
   int failure = kResultOk;  // of a redraw during a wait that is not for a key
   // Signals reach the key wait through a pipe.
   int signalPipe[2] = {-1, -1};
-  int handledSignals[kSignalCount] = {};
-  struct sigaction foundActions[kSignalCount] = {};
+  int handledSignals[_NSIG] = {};  // at most one of each
+  struct sigaction foundActions[_NSIG] = {};
   std::size_t handledCount = 0;
   sigset_t foundMask{};  // blocked signals are unblocked while the program runs
 };
@@ -120,6 +119,9 @@ void installSignalHandlers() {
     handleSignal(signalNumber, onSignal);
   };
   for (const int signalNumber : kIgnorableSignals) take(signalNumber, true);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    take(signalNumber, true);
+  }
   for (const int signalNumber : kOtherSignals) take(signalNumber, false);
   sigset_t handled;
   sigemptyset(&handled);

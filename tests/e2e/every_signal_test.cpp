@@ -56,8 +56,9 @@ unsigned long long blockedNow(pid_t pid) {
 }
 
 TEST_F(EverySignal, EachEndsTheProgramWithTheTerminalGivenBack) {
-  for (const int signalNumber : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,
-                                 SIGSYS, SIGTRAP, SIGABRT, SIGSTKFLT, SIGPOLL, SIGQUIT}) {
+  for (const int signalNumber :
+       {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSYS, SIGTRAP, SIGABRT,
+        SIGSTKFLT, SIGPOLL, SIGQUIT, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(strsignal(signalNumber));
     session.reset();
     TerminalSession& t = start();
