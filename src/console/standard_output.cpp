@@ -10,11 +10,11 @@
 #include "console/byte_io.h"
 #include "console/line_mode.h"
 #include "console/result_codes.h"
-#include "console/terminal.h"
 
 namespace {
 
 struct StandardOutput {
+  bool sessionActive = false;   // the full-screen session runs
   dev_t sessionDevice = 0;      // the session's terminal, 0 before it starts
   dev_t controllingDevice = 0;  // /dev/tty itself
   int sessionCopy = -1;         // the session's terminal, for text kept while stdout is elsewhere
@@ -40,6 +40,7 @@ dev_t terminalDeviceOf(int descriptor) {
 }  // namespace
 
 void noteSessionTerminal(int descriptor) {
+  out.sessionActive = true;
   out.sessionDevice = terminalDeviceOf(descriptor);
   if (out.sessionDevice == 0) return;
   struct stat status {};
@@ -50,15 +51,17 @@ void noteSessionTerminal(int descriptor) {
   if (!out.showsSession) out.sessionCopy = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
 }
 
+void noteSessionEnded() { out.sessionActive = false; }
+
 bool namesSessionTerminal(const char* path) {
   struct stat status {};
-  return terminalActive() && (out.showsSession || out.sessionCopy >= 0) &&
+  return out.sessionActive && (out.showsSession || out.sessionCopy >= 0) &&
          stat(path, &status) == 0 &&
          (isDevice(status, out.sessionDevice) || isDevice(status, out.controllingDevice));
 }
 
 int writeStandardOutput(std::string_view text, bool toSessionTerminal) {
-  if (terminalActive() && (toSessionTerminal || out.showsSession)) {
+  if (out.sessionActive && (toSessionTerminal || out.showsSession)) {
     out.kept += text;
     return kResultOk;
   }

@@ -6,8 +6,10 @@
 
 #include <string_view>
 
-// The terminal the session draws on; told by the terminal as it starts.
+// The terminal the session draws on; told by the terminal as it starts, and
+// when it has given the terminal back.
 void noteSessionTerminal(int descriptor);
+void noteSessionEnded();
 
 // While the session runs: whether the path names its terminal (/dev/tty, or
 // /dev/stdout or /dev/pts/N when that is it). Text for such a file is kept

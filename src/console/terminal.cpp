@@ -428,6 +428,7 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
 void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
   if (!tty.active) return;
   tty.active = false;
+  noteSessionEnded();
   onInterruptedWait = nullptr;
   const bool finalScreenStays = tty.caps.leaveAltScreen.empty() && !tty.tooSmall &&
                                 !tty.hasMargins && ending == TerminalEnding::Finished &&
