@@ -33,14 +33,6 @@ class EverySignal : public testing::Test {
     return *session;
   }
 
-  void expectEndedBySignal(int signalNumber) {
-    int status = -1;
-    ASSERT_TRUE(endedWithTerminalRestored(*session, status));
-    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) ||
-                exitedWith(status, 128 + signalNumber))
-        << describeStatus(status);
-  }
-
   WorkDir dir;
   std::optional<TerminalSession> session;
 };
@@ -65,7 +57,7 @@ TEST_F(EverySignal, EachEndsTheProgramWithTheTerminalGivenBack) {
     ASSERT_TRUE(waitForTitle(t));
     ASSERT_TRUE(t.altScreen());
     t.signal(signalNumber);
-    expectEndedBySignal(signalNumber);
+    EXPECT_TRUE(endedBySignal(*session, signalNumber));
     EXPECT_EQ(t.standardOutput(), "");
   }
 }
@@ -82,13 +74,13 @@ TEST_F(EverySignal, SignalsBlockedByTheCallerWorkWhileTheProgramRuns) {
   t.resize(19, 60);
   ASSERT_TRUE(t.waitForText("Please enlarge the terminal"));
   t.send(keys::kCtrlC);
-  expectEndedBySignal(SIGINT);
+  EXPECT_TRUE(endedBySignal(*session, SIGINT));
 
   session.reset();
   TerminalSession& again = start(blocked);
   ASSERT_TRUE(waitForTitle(again));
   again.signal(SIGTERM);
-  expectEndedBySignal(SIGTERM);
+  EXPECT_TRUE(endedBySignal(*session, SIGTERM));
 }
 
 TEST_F(EverySignal, AFileSizeLimitIsAWriteThatDidNotComplete) {

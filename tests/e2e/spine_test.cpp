@@ -172,11 +172,7 @@ TEST_F(Spine, EndingSignalsGiveTheTerminalBack) {
     } else {
       t.signal(c.signalNumber);
     }
-    int status = -1;
-    ASSERT_TRUE(endedWithTerminalRestored(t, status));
-    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber) ||
-                exitedWith(status, 128 + c.signalNumber))
-        << describeStatus(status);
+    EXPECT_TRUE(endedBySignal(t, c.signalNumber));
     EXPECT_EQ(t.standardError(), "");
   }
 }

@@ -48,14 +48,6 @@ class SuspendInAnyWait : public testing::Test {
   std::optional<TerminalSession> session;
 };
 
-// The number of the system call the process waits in, -1 when not known.
-long waitingSystemCall(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  in >> number;
-  return in ? number : -1;
-}
-
 // Whether the process comes to a stop within a few seconds, watched from
 // /proc without reading the terminal.
 bool stopsWithoutBeingRead(pid_t pid) {
@@ -94,19 +86,7 @@ TEST_F(SuspendInAnyWait, ATerminalThatStoppedReading) {
   dir.writeConfig("world.txt");
   TerminalSession& t = start();
   ASSERT_TRUE(waitForTitle(t));
-  // Nobody reads the terminal while each resize redraws the screen, until
-  // its buffer is full and the program waits in write.
-  bool blocked = false;
-  for (int i = 0; i < 4000 && !blocked; ++i) {
-    if (i % 2 == 0) {
-      t.setKernelWindowSize(26, 81);
-    } else {
-      t.setKernelWindowSize(25, 80);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    blocked = waitingSystemCall(t.programPid()) == SYS_write;
-  }
-  ASSERT_TRUE(blocked) << "the program never waited in write";
+  ASSERT_TRUE(stallUntilWaitingInWrite(t));
   // Typed, Ctrl-Z also makes the kernel drop what the terminal has not read,
   // which frees the write; sent from outside, it does not.
   t.signal(SIGTSTP);

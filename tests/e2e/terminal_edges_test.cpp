@@ -34,26 +34,9 @@ class TerminalEdges : public testing::Test {
     return *session;
   }
 
-  // The program ended as the signal asks, with the terminal given back.
-  void expectEndedBySignal(int signalNumber) {
-    int status = -1;
-    ASSERT_TRUE(endedWithTerminalRestored(*session, status));
-    EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) ||
-                exitedWith(status, 128 + signalNumber))
-        << describeStatus(status);
-  }
-
   WorkDir dir;
   std::optional<TerminalSession> session;
 };
-
-// The number of the system call the process waits in, -1 when not known.
-long waitingSystemCall(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  in >> number;
-  return in ? number : -1;
-}
 
 TEST_F(TerminalEdges, KeysTypedFastAreEachKept) {
   const struct {
@@ -116,7 +99,7 @@ TEST_F(TerminalEdges, EndingSignalsEndTheOpenOfAFifo) {
     } else {
       t.signal(c.signalNumber);
     }
-    expectEndedBySignal(c.signalNumber);
+    EXPECT_TRUE(endedBySignal(*session, c.signalNumber));
     EXPECT_EQ(t.standardError(), "");
   }
 }
@@ -124,21 +107,9 @@ TEST_F(TerminalEdges, EndingSignalsEndTheOpenOfAFifo) {
 TEST_F(TerminalEdges, SigtermEndsAWriteToATerminalThatStoppedReading) {
   TerminalSession& t = start();
   ASSERT_TRUE(waitForTitle(t));
-  // Nobody reads the terminal while each resize repaints the screen, until
-  // the terminal's buffer is full and the program waits in write.
-  bool blocked = false;
-  for (int i = 0; i < 4000 && !blocked; ++i) {
-    if (i % 2 == 0) {
-      t.setKernelWindowSize(26, 81);
-    } else {
-      t.setKernelWindowSize(25, 80);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    blocked = waitingSystemCall(t.programPid()) == SYS_write;
-  }
-  ASSERT_TRUE(blocked) << "the program never waited in write";
+  ASSERT_TRUE(stallUntilWaitingInWrite(t));
   t.signal(SIGTERM);
-  expectEndedBySignal(SIGTERM);
+  EXPECT_TRUE(endedBySignal(*session, SIGTERM));
 }
 
 TEST_F(TerminalEdges, IgnoredSignalsStayIgnored) {
@@ -152,7 +123,7 @@ TEST_F(TerminalEdges, IgnoredSignalsStayIgnored) {
   ASSERT_TRUE(waitForPrompt(t, kChangePath));
   EXPECT_FALSE(t.exited());
   t.signal(SIGTERM);
-  expectEndedBySignal(SIGTERM);
+  EXPECT_TRUE(endedBySignal(*session, SIGTERM));
 }
 
 class WithoutAlternateScreen : public TerminalEdges,

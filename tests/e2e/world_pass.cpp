@@ -1,5 +1,12 @@
 #include "e2e/world_pass.h"
 
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include <cstdio>
 #include <cstring>
 
@@ -224,6 +231,36 @@ testing::AssertionResult endedWithTerminalRestored(TerminalSession& session, int
   if (!session.cursorVisible()) return testing::AssertionFailure() << "the cursor is left hidden";
   termios modes{};
   return session.modesNow(modes);
+}
+
+testing::AssertionResult endedBySignal(TerminalSession& session, int signalNumber) {
+  int status = -1;
+  if (auto ended = endedWithTerminalRestored(session, status); !ended) return ended;
+  if ((WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) ||
+      exitedWith(status, 128 + signalNumber)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << describeStatus(status);
+}
+
+long waitingSystemCall(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return in ? number : -1;
+}
+
+testing::AssertionResult stallUntilWaitingInWrite(TerminalSession& session) {
+  for (int i = 0; i < 4000; ++i) {
+    if (i % 2 == 0) {
+      session.setKernelWindowSize(26, 81);
+    } else {
+      session.setKernelWindowSize(25, 80);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (waitingSystemCall(session.programPid()) == SYS_write) return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the program never waited in write";
 }
 
 testing::AssertionResult declineAndEndCleanly(TerminalSession& session) {

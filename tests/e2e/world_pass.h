@@ -101,6 +101,17 @@ testing::AssertionResult isRunTimeErrorReport(std::string_view text, int code);
 // The session's last status: exit 0 or a given code, the terminal given back.
 testing::AssertionResult endedWithTerminalRestored(TerminalSession& session, int& status);
 
+// The session ended as the signal asks (by it, or with status 128 + its
+// number), the terminal given back.
+testing::AssertionResult endedBySignal(TerminalSession& session, int signalNumber);
+
+// The number of the system call the process waits in, -1 when not known.
+long waitingSystemCall(pid_t pid);
+
+// Resizes the terminal again and again without reading it, until its buffer
+// is full and the program waits in write.
+testing::AssertionResult stallUntilWaitingInWrite(TerminalSession& session);
+
 // Answers n at the another-world prompt: exit status 0, the terminal given back.
 testing::AssertionResult declineAndEndCleanly(TerminalSession& session);
 
