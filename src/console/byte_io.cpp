@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "console/key.h"
 #include "console/result_codes.h"
 
 volatile std::sig_atomic_t terminationSignal = 0;
@@ -81,4 +83,19 @@ int nextByte(ByteReader& reader, int& result) {
     if (reader.start == reader.end) return -1;
   }
   return reader.bytes[reader.start++];
+}
+
+std::string escapedText(std::string_view text) {
+  std::string out;
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (isPrintableByte(byte)) {
+      out.push_back(character);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    }
+  }
+  return out;
 }

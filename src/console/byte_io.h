@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 // The terminating signal that has arrived, 0 while none has. Set by the
@@ -49,3 +50,7 @@ inline std::span<const unsigned char> unreadBytes(const ByteReader& reader) {
   return {reader.bytes + reader.start, reader.end - reader.start};
 }
 inline bool hasUnreadBytes(const ByteReader& reader) { return reader.start < reader.end; }
+
+// Printable bytes as they are, others as \xNN: a text from outside, such as
+// a path or an argument, shown on one line.
+std::string escapedText(std::string_view text);

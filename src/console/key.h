@@ -14,15 +14,15 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+// Printable ASCII, the only bytes ever sent as text.
+constexpr bool isPrintableByte(unsigned char byte) { return byte >= 32 && byte <= 126; }
+
 // The key that a single byte stands for: printable ASCII is a character, CR
 // and LF Enter, BS and DEL Backspace, ESC Escape, anything else Other.
 constexpr Key keyForByte(unsigned char byte) {
-  if (byte >= 32 && byte <= 126) return Key{KeyKind::Character, static_cast<char>(byte)};
+  if (isPrintableByte(byte)) return Key{KeyKind::Character, static_cast<char>(byte)};
   if (byte == '\r' || byte == '\n') return Key{KeyKind::Enter, 0};
   if (byte == 8 || byte == 127) return Key{KeyKind::Backspace, 0};
   if (byte == 27) return Key{KeyKind::Escape, 0};
   return Key{};
 }
-
-// Printable ASCII, the only bytes ever sent as text.
-constexpr bool isPrintableByte(unsigned char byte) { return byte >= 32 && byte <= 126; }

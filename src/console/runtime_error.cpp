@@ -55,22 +55,6 @@ int restoreBeforeExit(TerminalEnding ending) {
   std::_Exit(128 + signalNumber);
 }
 
-// Printable bytes as they are, others as \xNN, so that the words stay one line.
-std::string shown(std::string_view text) {
-  std::string out;
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (byte >= 32 && byte <= 126) {
-      out.push_back(character);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    }
-  }
-  return out;
-}
-
 // What stopped the program when no file operation did.
 std::string_view consoleFailure(int code) {
   switch (code) {
@@ -110,8 +94,8 @@ std::string runTimeErrorWords(int code, const FileFailure& failure, std::string_
     words += failure.operation == "open" || failure.operation == "read" ? "(standard input)"
                                                                         : "(standard output)";
   } else {
-    words += "'" + shown(failure.name) + "'";
-    if (failure.name.front() != '/') words += " in " + shown(folder);
+    words += "'" + escapedText(failure.name) + "'";
+    if (failure.name.front() != '/') words += " in " + escapedText(folder);
   }
   words += ": ";
   words +=

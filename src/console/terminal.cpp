@@ -39,8 +39,9 @@ constexpr int kEscapeWaitMs = 25;
 
 // Every signal whose default action ends the program (the terminal is given
 // back first; the real-time ones too), and Ctrl-Z, are handled unless they
-// were ignored when it started; the others always. A program fault (SIGSEGV and the like) is not
-// caught, and a file-size limit is a failed write, SIGXFSZ being ignored.
+// were ignored when it started; the others always. A program fault (SIGSEGV
+// and the like) is not caught, and a file-size limit is a failed write,
+// SIGXFSZ being ignored.
 constexpr int kIgnorableSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
                                      SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGPWR,  SIGSYS,
                                      SIGTRAP, SIGABRT,   SIGSTKFLT, SIGPOLL, SIGTSTP};

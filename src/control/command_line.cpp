@@ -77,18 +77,7 @@ std::string versionText() { return std::string(kProgramName) + " " + CORVANDER_V
 std::string usageText() { return std::string(kUsage); }
 
 std::string refusalText(std::string_view argument) {
-  std::string shown;
-  for (const char character : argument) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (byte >= 32 && byte <= 126) {
-      shown.push_back(character);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return std::string(kProgramName) + ": unknown argument '" + shown + "'; see '" +
+  return std::string(kProgramName) + ": unknown argument '" + escapedText(argument) + "'; see '" +
          std::string(kProgramName) + " --help'\n";
 }
 
