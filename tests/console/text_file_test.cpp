@@ -2,17 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "console/result_codes.h"
+#include "file_size_limit.h"
 #include "temp_folder.h"
 
 namespace {
@@ -177,17 +176,12 @@ TEST_F(TextFileTest, AReplacementTakesTheOldFilesPlaceWholeAndKeepsALinkAndTheMo
 TEST_F(TextFileTest, AReplacementThatCannotBeWrittenLeavesTheOldContentAndNoNewFile) {
   put("paths.dat", "old.txt\r\n");
   // A file-size limit, its signal ignored: the write fails with EFBIG instead.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction previous {};
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit limit{};
-  getrlimit(RLIMIT_FSIZE, &limit);
-  const rlimit small{16, limit.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int result = replaceContent(pathOf("paths.dat"), std::string(40, 'p'));
-  setrlimit(RLIMIT_FSIZE, &limit);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  int result = kResultOk;
+  {
+    const FileSizeLimit limit(16);
+    ASSERT_TRUE(limit.applied());
+    result = replaceContent(pathOf("paths.dat"), std::string(40, 'p'));
+  }
   EXPECT_EQ(result, kWriteNotCompleted);
   EXPECT_EQ(lastFileFailure().errorNumber, EFBIG);
   EXPECT_EQ(contents("paths.dat"), "old.txt\r\n");

@@ -1,17 +1,16 @@
 // A new path is stored in corvande.dat whole or not at all: a failed store
 // leaves the old path, and a corvande.dat that is a link stays one.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "e2e/terminal_harness.h"
 #include "e2e/world_pass.h"
+#include "file_size_limit.h"
 
 namespace e2e {
 namespace {
@@ -27,19 +26,13 @@ std::set<std::string> namesIn(const std::string& folder) {
 TEST(PathStore, AStoreCutShortByAFileSizeLimitKeepsTheOldPath) {
   WorkDir dir;
   dir.writeConfig("world.txt");
-  // The limit and the ignored signal pass on to the program: a write past
-  // the limit then fails instead of killing it.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  struct sigaction previous {};
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit limit{};
-  getrlimit(RLIMIT_FSIZE, &limit);
-  const rlimit small{64, limit.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const LineModeResult result = runLineMode(dir.path(), "\ny\n" + std::string(100, 'p') + "\n");
-  setrlimit(RLIMIT_FSIZE, &limit);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  // The limit passes on to the program: a write past it then fails.
+  LineModeResult result;
+  {
+    const FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.applied());
+    result = runLineMode(dir.path(), "\ny\n" + std::string(100, 'p') + "\n");
+  }
 
   ASSERT_FALSE(result.timedOut);
   EXPECT_TRUE(exitedWith(result.status, 101)) << describeStatus(result.status);
