@@ -14,6 +14,8 @@ __extension__ using Wide = unsigned __int128;
 std::uint64_t state[4] = {1, 2, 3, 4};
 std::uint64_t currentSeed = 0;
 bool seededFromClock = false;
+bool seedsGiven = false;
+std::uint64_t nextGivenSeed = 0;
 
 std::uint64_t splitMix(std::uint64_t& x) {
   std::uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
@@ -46,11 +48,24 @@ void seedRandom(std::uint64_t seed) {
 
 std::uint64_t lastRandomSeed() { return currentSeed; }
 
-void seedRandomFromClock() {
+void seedWorldsFrom(std::uint64_t firstSeed) {
+  seedsGiven = true;
+  nextGivenSeed = firstSeed;
+}
+
+std::uint64_t clockSeed() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::uint64_t seed = static_cast<std::uint64_t>(now.tv_sec) * 1000000000ULL +
-                       static_cast<std::uint64_t>(now.tv_nsec);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ULL +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+void seedRandomFromClock() {
+  if (seedsGiven) {
+    seedRandom(nextGivenSeed++);
+    return;
+  }
+  std::uint64_t seed = clockSeed();
   // A clock that has not moved on (or went back) still gives a new seed.
   if (seededFromClock && seed <= currentSeed) seed = currentSeed + 1;
   seededFromClock = true;

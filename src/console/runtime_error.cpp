@@ -31,6 +31,7 @@ constexpr Unit kUnits[] = {
     {"report/output_path.cpp", 0x0401},
     {"report/screen_report.cpp", 0x0402},
     {"report/world_file.cpp", 0x0403},
+    {"survey/world_table.cpp", 0x0501},
 };
 
 // Gives the terminal back, then writes what was kept for after the session.

@@ -160,6 +160,22 @@ int createReplacement(TextFile& file, std::string_view path) {
   return kResultOk;
 }
 
+int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty) {
+  if (const int result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT | O_APPEND);
+      result != kResultOk) {
+    return result;
+  }
+  struct stat status {};
+  wasEmpty = file.standardStream || fstat(file.descriptor, &status) != 0 ||
+             !S_ISREG(status.st_mode) || status.st_size == 0;
+  return kResultOk;
+}
+
+int flushFile(TextFile& file) {
+  if (file.mode != FileMode::Writing) return failed(file, kFileNotOpen, "write", 0);
+  return flushBuffer(file);
+}
+
 int readLine(TextFile& file, std::size_t capacity, std::string& line) {
   if (file.mode != FileMode::Reading) return failed(file, kFileNotOpen, "read", 0);
   const int result = readLineOf(file, capacity, line);

@@ -58,6 +58,12 @@ constexpr std::size_t kFileBufferSize = 4096;
 // file, it is rewritten in place.
 [[nodiscard]] int createReplacement(TextFile& file, std::string_view path);
 
+// Opens the file for writing at its end, made when missing; wasEmpty tells
+// whether it held nothing (a FIFO or a terminal holds nothing). Each
+// flushFile then appends what was written since in one write.
+[[nodiscard]] int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty);
+[[nodiscard]] int flushFile(TextFile& file);
+
 // The characters before the next CR (at most capacity of them), then skips to
 // just past that CR and one LF after it. Ctrl-Z or the end of the file also
 // ends the text; a lone LF is an ordinary character. The rest of a line cut at

@@ -3,15 +3,19 @@
 #include <csignal>
 
 #include "console/line_mode.h"
+#include "console/random_source.h"
 #include "console/terminal.h"
 #include "console/text_console.h"
 #include "control/command_line.h"
 #include "control/main_loop.h"
+#include "survey/survey.h"
+#include "survey/world_table.h"
 
 int main(int argumentCount, char* arguments[]) {
   // --help, --version and refused arguments end here, before the terminal,
   // the signals or any file is touched.
-  if (const auto status = handleCommandLine(argumentCount, arguments)) return *status;
+  RunOptions options;
+  if (const auto status = handleCommandLine(argumentCount, arguments, options)) return *status;
   // Standard streams that were closed are opened on /dev/null, so that no file
   // opened later takes their place.
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
@@ -21,11 +25,18 @@ int main(int argumentCount, char* arguments[]) {
   // write, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  if (options.survey.mode != SurveyMode::None) {
+    if (options.recordPath) openWorldTable(*options.recordPath);
+    runSurvey(options.survey, options.seed.value_or(clockSeed()));
+  }
+  if (options.seed) seedWorldsFrom(*options.seed);
   resetConsole();
   if (!startTerminal()) {
     // No screen shows the console's cells: the dialogue goes out as text.
     startLineMode();
     console.cellsKept = false;
   }
+  // Opened before the first world, so that a wrong path stops at once.
+  if (options.recordPath) openWorldTable(*options.recordPath);
   runMainLoop();
 }

@@ -11,6 +11,7 @@
 #include "report/output_path.h"
 #include "report/screen_report.h"
 #include "report/world_file.h"
+#include "survey/world_table.h"
 
 std::string anotherAnswer;
 
@@ -42,6 +43,7 @@ void runMainLoop() {
     showWorldReport();
     writeWorldFile();
     closeWorldFile();
+    if (worldTableOpen()) recordWorld(lastRandomSeed());
     do {
       askAnotherWorld();
     } while (anotherAnswer != "N" && anotherAnswer != "Y");

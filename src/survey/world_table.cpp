@@ -1,0 +1,94 @@
+#include "survey/world_table.h"
+
+#include <charconv>
+
+#include "console/runtime_error.h"
+#include "console/text_file.h"
+#include "generation/world_record.h"
+
+namespace {
+
+TextFile table = describedFile("the world table", {});
+bool headerOwed = false;
+
+void appendTrimmed(std::string& out, std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  if (end != std::string_view::npos) out.append(text.substr(0, end + 1));
+}
+
+void appendDigit(std::string& out, std::int16_t value) {
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace
+
+std::string_view natureName(std::int16_t nature) {
+  switch (nature) {
+    case Backwater: return "Backwater";
+    case Standard: return "Standard";
+    case Mature: return "Mature";
+    case Cluster: return "Cluster";
+    default: return "";
+  }
+}
+
+void appendWorldRow(std::string& out, std::uint64_t seed) {
+  appendTrimmed(out, world.hexLocation);
+  out += '\t';
+  appendTrimmed(out, std::string_view(world.nameCells.data(), world.nameCells.size()));
+  out += '\t';
+  const char uwp[] = {world.starport,        world.sizeDigit,       world.atmosphereDigit,
+                      world.hydrographicsDigit, world.populationDigit, world.governmentDigit,
+                      world.lawDigit,        '-',                   world.techDigit};
+  out.append(uwp, sizeof uwp);
+  out += '\t';
+  // As the profile line's bases field, without its blanks.
+  if (world.navalBase == 1 && world.scoutBase == 1) {
+    out += 'A';
+  } else if (world.navalBase == 1) {
+    out += 'N';
+  } else if (world.scoutBase == 1) {
+    out += 'S';
+  }
+  if (world.nonMilitaryBase == 1) out += 'M';
+  out += '\t';
+  bool first = true;
+  for (const TradeCode code : kAllTradeCodes) {
+    if (world.trade(code) != 1) continue;
+    if (!first) out += ' ';
+    out.append(tradeCodeText(code));
+    first = false;
+  }
+  out += '\t';
+  if (world.travelZone != 'G') out += world.travelZone;
+  out += '\t';
+  appendDigit(out, world.populationMultiplier);
+  appendDigit(out, world.planetoidBelts);
+  appendDigit(out, world.gasGiants);
+  out += '\t';
+  out.append(natureName(world.nature));
+  out += '\t';
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, seed).ptr;
+  out.append(digits, end);
+  out += '\n';
+}
+
+void openWorldTable(std::string_view path) {
+  bool empty = false;
+  check(openForAppending(table, path, empty));
+  headerOwed = empty;
+}
+
+bool worldTableOpen() { return table.mode == FileMode::Writing; }
+
+void recordWorld(std::uint64_t seed) {
+  std::string row;
+  if (headerOwed) row = kWorldTableHeader;
+  appendWorldRow(row, seed);
+  check(writeText(table, row));
+  check(flushFile(table));
+  headerOwed = false;
+}
