@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "console/byte_io.h"
+#include "console/pending_files.h"
 #include "console/standard_output.h"
 #include "console/terminal.h"
 #include "console/text_console.h"
@@ -37,6 +38,7 @@ constexpr Unit kUnits[] = {
 // Gives the terminal back, then writes what was kept for after the session.
 // Result kStoppedBySignal when a terminating signal came meanwhile.
 int restoreBeforeExit(TerminalEnding ending) {
+  removePendingFiles();
   restoreTerminal(ending, consoleView());
   const int result = releaseStandardOutput();
   return terminationSignal != 0 ? kStoppedBySignal : result;
@@ -138,7 +140,11 @@ void leaveProgram(int status) {
 void stopWithRunTimeError(int code, const char* file, unsigned line) {
   if (code == kStoppedBySignal) endBySignal();
   if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal) endBySignal();
-  if (writeStandardOutput(runTimeErrorReport(code, file, line)) == kStoppedBySignal) {
+  // Text on standard output that did not end its line (a world file's
+  // profile line) is not run into.
+  const std::string report = std::string(standardOutputEndsLine() ? "" : "\r\n") +
+                             runTimeErrorReport(code, file, line);
+  if (writeStandardOutput(report) == kStoppedBySignal) {
     endBySignal();
   }
   // The words are for a person; a standard error that is gone is no matter.

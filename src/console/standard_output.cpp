@@ -20,6 +20,7 @@ struct StandardOutput {
   int sessionCopy = -1;         // the session's terminal, for text kept while stdout is elsewhere
   bool showsSession = false;    // standard output is the session's terminal
   std::string kept;             // for the session's terminal, once it is given back
+  bool endsLine = true;         // what went to standard output last ended a line
 };
 
 StandardOutput out;
@@ -67,13 +68,17 @@ int writeStandardOutput(std::string_view text, bool toSessionTerminal) {
   }
   if (toSessionTerminal && out.sessionCopy >= 0) return writeAll(out.sessionCopy, text);
   if (const int result = flushTranscript(); result != kResultOk) return result;
+  if (!text.empty()) out.endsLine = text.back() == '\n';
   return writeAll(STDOUT_FILENO, text);
 }
+
+bool standardOutputEndsLine() { return out.endsLine; }
 
 int releaseStandardOutput() {
   int result = flushTranscript();
   if (out.kept.empty() || result != kResultOk) return result;
   if (out.kept.back() != '\n') out.kept += "\r\n";
+  if (out.showsSession) out.endsLine = true;
   result = writeAll(out.showsSession ? STDOUT_FILENO : out.sessionCopy, out.kept);
   out.kept.clear();
   return result;

@@ -21,6 +21,9 @@ bool namesSessionTerminal(const char* path);
 // output is. Result 0, kWriteNotCompleted or kStoppedBySignal.
 [[nodiscard]] int writeStandardOutput(std::string_view text, bool toSessionTerminal = false);
 
+// Whether what went to standard output last ended a line (or nothing went).
+bool standardOutputEndsLine();
+
 // Once the session has ended: sends the dialogue, then the text kept for the
 // normal screen. Text shown on a terminal is ended with a line end, so that
 // what follows (the shell's prompt) starts on a row of its own.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -18,6 +19,7 @@
 #include "console/byte_io.h"
 #include "console/frame_encoder.h"
 #include "console/key_decoder.h"
+#include "console/pending_files.h"
 #include "console/result_codes.h"
 #include "console/standard_output.h"
 
@@ -39,13 +41,15 @@ constexpr int kEscapeWaitMs = 25;
 
 // Every signal whose default action ends the program (the terminal is given
 // back first; the real-time ones too), and Ctrl-Z, are handled unless they
-// were ignored when it started; the others always. A program fault (SIGSEGV
-// and the like) is not caught, and a file-size limit is a failed write,
-// SIGXFSZ being ignored.
+// were ignored when it started; the others always. A file-size limit is a
+// failed write, SIGXFSZ being ignored, as is SIGPIPE.
 constexpr int kIgnorableSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
                                      SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGPWR,  SIGSYS,
                                      SIGTRAP, SIGABRT,   SIGSTKFLT, SIGPOLL, SIGTSTP};
 constexpr int kOtherSignals[] = {SIGCONT, SIGWINCH};
+// A program fault, or one of its signals sent: the terminal is given back
+// within the handler, and the program ends as the signal does.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
 struct TerminalState {
   bool active = false;
@@ -77,9 +81,23 @@ struct TerminalState {
   struct sigaction foundActions[_NSIG] = {};
   std::size_t handledCount = 0;
   sigset_t foundMask{};  // blocked signals are unblocked while the program runs
+  std::string substituteNote;  // told at the end when TERM named no terminal known
 };
 
 TerminalState tty;
+
+// What a fault's handler sends and sets, made ready at start: it may call
+// only what is safe in a signal handler.
+struct FaultExit {
+  char leave[256] = {};
+  std::size_t length = 0;
+  int descriptor = -1;
+  termios modes{};
+  volatile std::sig_atomic_t armed = 0;
+};
+FaultExit faultExit;
+// The faults' handler runs on a stack of its own: a stack overflow is one.
+alignas(16) char faultStack[65536];
 
 volatile std::sig_atomic_t pendingSuspend = 0;
 volatile std::sig_atomic_t pendingResize = 0;
@@ -98,6 +116,20 @@ void onSignal(int signalNumber) {
   const char wake = 1;
   (void)!write(tty.signalPipe[1], &wake, 1);
   errno = savedErrno;
+}
+
+// Gives the terminal back and lets the fault end the program: on return a
+// real fault happens again, and a sent signal is delivered, both now with
+// the default action.
+void onFault(int signalNumber) {
+  if (faultExit.armed != 0) {
+    faultExit.armed = 0;
+    (void)!write(faultExit.descriptor, faultExit.leave, faultExit.length);
+    tcsetattr(faultExit.descriptor, TCSANOW, &faultExit.modes);
+  }
+  removePendingFiles();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
 }
 
 // Without SA_RESTART, so that a signal interrupts whatever call is waiting.
@@ -124,6 +156,23 @@ void installSignalHandlers() {
     take(signalNumber, true);
   }
   for (const int signalNumber : kOtherSignals) take(signalNumber, false);
+  stack_t stack{};
+  stack.ss_sp = faultStack;
+  stack.ss_size = sizeof faultStack;
+  sigaltstack(&stack, nullptr);
+  for (const int signalNumber : kFaultSignals) {
+    struct sigaction found {};
+    sigaction(signalNumber, nullptr, &found);
+    if (found.sa_handler == SIG_IGN) continue;
+    tty.handledSignals[tty.handledCount] = signalNumber;
+    tty.foundActions[tty.handledCount] = found;
+    ++tty.handledCount;
+    struct sigaction action {};
+    action.sa_handler = onFault;
+    action.sa_flags = SA_ONSTACK;
+    sigfillset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+  }
   sigset_t handled;
   sigemptyset(&handled);
   for (std::size_t i = 0; i < tty.handledCount; ++i) sigaddset(&handled, tty.handledSignals[i]);
@@ -243,12 +292,23 @@ void setProgramModes() {
   tcsetattr(tty.descriptor, TCSANOW, &modes);
 }
 
-// Plain attributes, and the user's own screen back, or a cleared one where
-// the terminal has no alternate screen.
+// Plain attributes, a cleared screen, and the user's own screen back where
+// the terminal has an alternate one. Clearing first leaves a terminal that
+// does not act on its alternate screen (GNU screen by default) cleared, as
+// one without.
 std::string plainScreen() {
   const TerminalCapabilities& caps = tty.caps;
-  return caps.exitAttributes +
-         (caps.leaveAltScreen.empty() ? caps.clearScreen : caps.leaveAltScreen);
+  return caps.exitAttributes + caps.clearScreen + caps.leaveAltScreen;
+}
+
+// The leave sequence and the modes found, for a fault's handler.
+void armFaultExit() {
+  const std::string leave = plainScreen();
+  faultExit.length = std::min(leave.size(), sizeof faultExit.leave);
+  std::memcpy(faultExit.leave, leave.data(), faultExit.length);
+  faultExit.descriptor = tty.descriptor;
+  faultExit.modes = tty.originalModes;
+  faultExit.armed = 1;
 }
 
 int enterFullScreen() {
@@ -371,11 +431,24 @@ bool startTerminal() {
   const int descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return false;
   int status = 0;
-  if (tcgetattr(descriptor, &tty.originalModes) != 0 ||
-      (setupterm(nullptr, descriptor, &status) != OK &&
-       setupterm("xterm", descriptor, &status) != OK)) {
+  if (tcgetattr(descriptor, &tty.originalModes) != 0) {
     close(descriptor);
     return false;
+  }
+  if (setupterm(nullptr, descriptor, &status) != OK) {
+    // Without an entry of its own the terminal is taken for an xterm, and
+    // told so at the end.
+    const char* name = std::getenv("TERM");
+    if (name == nullptr) {
+      tty.substituteNote = "corvander: TERM is not set; the screen was drawn for an xterm\n";
+    } else {
+      tty.substituteNote = "corvander: no terminfo entry for TERM '" + escapedText(name) +
+                           "'; the screen was drawn for an xterm\n";
+    }
+    if (setupterm("xterm", descriptor, &status) != OK) {
+      close(descriptor);
+      return false;
+    }
   }
   tty.caps = readTerminalCapabilities();
   tty.keyStrings = readKeyStrings();
@@ -391,6 +464,7 @@ bool startTerminal() {
   noteSessionTerminal(descriptor);
   // Nothing is drawn yet: the first wait for a key shows the screen.
   setProgramModes();
+  armFaultExit();
   (void)send(tty.caps.enterAltScreen);
   takeSize();
   tty.shown = unknownPicture();
@@ -429,6 +503,7 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
 void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
   if (!tty.active) return;
   tty.active = false;
+  faultExit.armed = 0;
   noteSessionEnded();
   onInterruptedWait = nullptr;
   const bool finalScreenStays = tty.caps.leaveAltScreen.empty() && !tty.tooSmall &&
@@ -441,4 +516,6 @@ void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
                             tty.caps.exitAttributes
                       : plainScreen());
   restoreSignalHandlers();
+  // For a person; a standard error that is gone is no matter.
+  if (!tty.substituteNote.empty()) (void)writeAll(STDERR_FILENO, tty.substituteNote);
 }

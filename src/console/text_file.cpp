@@ -9,9 +9,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "console/pending_files.h"
 #include "console/result_codes.h"
 #include "console/standard_output.h"
-#include "console/terminal.h"
 
 namespace {
 
@@ -27,10 +27,14 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kCtrlZ = 26;
 
-// Removes the new file of a replacement that will not complete.
+// Removes the new file of a replacement that will not complete, and the file
+// it was to replace when that was made empty for it.
 void discardReplacement(TextFile& file) {
   if (file.replacement.empty()) return;
   unlink(file.replacement.c_str());
+  if (file.replacedMadeAnew) unlink(file.replaced.c_str());
+  forgetPendingFile(file.replacementSlot);
+  forgetPendingFile(file.replacedSlot);
   file.replacement.clear();
 }
 
@@ -128,11 +132,12 @@ int createForWriting(TextFile& file, std::string_view path) {
 
 int createReplacement(TextFile& file, std::string_view path) {
   // Opened where it is first, without emptying it: the same failures as
-  // creating it in place stop here.
-  if (const int result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT);
-      result != kResultOk || file.standardStream) {
-    return result;
-  }
+  // creating it in place stop here. A file that this makes is removed again
+  // should the replacement not complete.
+  int result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT | O_EXCL);
+  const bool madeAnew = result == kResultOk;
+  if (result == EEXIST) result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT);
+  if (result != kResultOk || file.standardStream) return result;
   struct stat status {};
   char target[PATH_MAX];
   std::string beside;
@@ -151,12 +156,17 @@ int createReplacement(TextFile& file, std::string_view path) {
     (void)closeFile(file);
     return failed(file, error, "create", error);
   }
-  // The new file takes the old one's permissions; failing that it stays private.
+  // The new file takes the old one's owner, where the system allows it, and
+  // its permissions; failing that it stays private.
+  (void)fchown(newFile, status.st_uid, status.st_gid);
   (void)fchmod(newFile, status.st_mode & 07777);
   (void)close(file.descriptor);  // nothing was written through it
   file.descriptor = newFile;
   file.replacement = beside;
   file.replaced = target;
+  file.replacedMadeAnew = madeAnew;
+  file.replacementSlot = notePendingFile(file.replacement);
+  if (madeAnew) file.replacedSlot = notePendingFile(file.replaced);
   return kResultOk;
 }
 
@@ -226,6 +236,8 @@ int closeFile(TextFile& file) {
       result = failed(file, kWriteNotCompleted, "replace", errno);
     }
     if (result != kResultOk) discardReplacement(file);
+    forgetPendingFile(file.replacementSlot);
+    forgetPendingFile(file.replacedSlot);
     file.replacement.clear();
   }
   file.mode = FileMode::Closed;

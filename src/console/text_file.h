@@ -24,6 +24,9 @@ struct TextFile {
   // replaces it on closing; empty while writing in place.
   std::string replacement;
   std::string replaced;
+  bool replacedMadeAnew = false;  // it did not exist: removed too if the replacement fails
+  int replacementSlot = -1;       // among the pending files, removed on the way out
+  int replacedSlot = -1;
   // How the words after a failure name the file ("the world file"), and
   // what they advise when it does not exist.
   std::string_view role;
@@ -53,9 +56,10 @@ constexpr std::size_t kFileBufferSize = 4096;
 [[nodiscard]] int createForWriting(TextFile& file, std::string_view path);
 // As createForWriting, with the same failures, but the old content stays
 // whole until the new one is complete: it is written to a new file beside
-// the old one, which closeFile renames over it. A failure removes the new
-// file. Where no file can be made beside it, and for anything but a plain
-// file, it is rewritten in place.
+// the old one (beside its target for a symbolic link), with its owner and
+// permissions, which closeFile renames over it. A failure removes the new
+// file, and the file named when this made it. Where no file can be made
+// beside it, and for anything but a plain file, it is rewritten in place.
 [[nodiscard]] int createReplacement(TextFile& file, std::string_view path);
 
 // Opens the file for writing at its end, made when missing; wasEmpty tells

@@ -1,0 +1,44 @@
+#include "console/pending_files.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+struct PendingFile {
+  volatile std::sig_atomic_t used = 0;
+  char path[PATH_MAX] = {};
+};
+PendingFile pendingFiles[4];
+
+}  // namespace
+
+int notePendingFile(std::string_view path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int slot = 0; slot < static_cast<int>(std::size(pendingFiles)); ++slot) {
+    PendingFile& pending = pendingFiles[slot];
+    if (pending.used != 0) continue;
+    std::memcpy(pending.path, path.data(), path.size());
+    pending.path[path.size()] = '\0';
+    pending.used = 1;
+    return slot;
+  }
+  return -1;
+}
+
+void forgetPendingFile(int& slot) {
+  if (slot >= 0) pendingFiles[slot].used = 0;
+  slot = -1;
+}
+
+void removePendingFiles() {
+  for (PendingFile& pending : pendingFiles) {
+    if (pending.used == 0) continue;
+    unlink(pending.path);
+    pending.used = 0;
+  }
+}
