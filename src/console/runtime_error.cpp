@@ -142,8 +142,8 @@ void stopWithRunTimeError(int code, const char* file, unsigned line) {
   if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal) endBySignal();
   // Text on standard output that did not end its line (a world file's
   // profile line) is not run into.
-  const std::string report = std::string(standardOutputEndsLine() ? "" : "\r\n") +
-                             runTimeErrorReport(code, file, line);
+  const std::string report =
+      std::string(standardOutputEndsLine() ? "" : "\r\n") + runTimeErrorReport(code, file, line);
   if (writeStandardOutput(report) == kStoppedBySignal) {
     endBySignal();
   }

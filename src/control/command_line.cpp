@@ -211,9 +211,7 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
       options.seed = seed;
       return seed.has_value();
     }
-    case kRecordOption:
-      options.recordPath = std::string(text);
-      return !text.empty();
+    case kRecordOption: options.recordPath = std::string(text); return !text.empty();
     case kWorldsOption: {
       const auto count = decimalValue(text, 1, kMostWorlds);
       survey.worldCount = count.value_or(0);
@@ -239,9 +237,7 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
       survey.format = format.value_or(SurveyFormat::Text);
       return format.has_value();
     }
-    case kMapOption:
-      survey.mapPath = std::string(text);
-      return !text.empty();
+    case kMapOption: survey.mapPath = std::string(text); return !text.empty();
     default: return true;
   }
 }
@@ -256,8 +252,8 @@ std::string conflictOf(const RunOptions& options, int modeOptions, bool hexesGiv
   }
   for (const int value : {kDensityOption, kMapOption}) {
     if (given[value] && !hexesGiven) {
-      return std::string(kProgramName) + ": " + longName(value) +
-             " needs --subsector or --sector" + seeHelp();
+      return std::string(kProgramName) + ": " + longName(value) + " needs --subsector or --sector" +
+             seeHelp();
     }
   }
   for (const int value : {kNatureOption, kStarportOption, kFormatOption}) {
@@ -335,8 +331,8 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
     }
   }
   if (optind < argumentCount) return refuse(refusalText(arguments[optind]));
-  const bool hexesGiven = options.survey.mode == SurveyMode::Subsector ||
-                          options.survey.mode == SurveyMode::Sector;
+  const bool hexesGiven =
+      options.survey.mode == SurveyMode::Subsector || options.survey.mode == SurveyMode::Sector;
   if (const std::string conflict = conflictOf(options, modeOptions, hexesGiven, given);
       !conflict.empty()) {
     return refuse(conflict);

@@ -167,11 +167,30 @@ TEST(CommandLine, HelpDescribesTheProgramWithoutConfiguration) {
   expectNoSideEffects(outcome, dir, "--help");
 
   const std::string& usage = outcome.standardOutput;
-  EXPECT_TRUE(usage.starts_with("Usage: corvander [-h | --help | -V | --version]\n")) << usage;
+  EXPECT_TRUE(usage.starts_with("Usage: corvander [OPTION]...\n")) << usage;
   EXPECT_TRUE(usage.ends_with("\n")) << usage;
-  for (const char* topic : {"--help", "--version", "corvande.dat", "never creates",
-                            "standard output", "standard input is not a terminal", "standard error",
-                            "\"Runtime error NNN at UUUU:LLLL.\"", "exit status NNN", "200"}) {
+  for (const char* topic : {"--help",
+                            "--version",
+                            "--seed=N",
+                            "--record=FILE",
+                            "--worlds=N",
+                            "--subsector",
+                            "--sector",
+                            "--density=D",
+                            "--nature=NATURE",
+                            "--starport=PORT",
+                            "--format=FORMAT",
+                            "--map=FILE",
+                            "corvander --seed 1234",
+                            "corvander --record campaign.tsv",
+                            "corvande.dat",
+                            "never creates",
+                            "standard output",
+                            "standard input is not a terminal",
+                            "standard error",
+                            "\"Runtime error NNN at UUUU:LLLL.\"",
+                            "exit status NNN",
+                            "200"}) {
     EXPECT_NE(usage.find(topic), std::string::npos) << "the usage tells of " << topic << ":\n"
                                                     << usage;
   }
@@ -205,6 +224,14 @@ TEST(CommandLine, ShortFlagsActAsLongOnesAndTheFirstOfTwoDecides) {
       {{"-V"}, kVersionLine},
       {{"-V", "--help"}, kVersionLine},
       {{"-h", "-V"}, help.standardOutput},
+      // As getopt_long reads them: short flags together, unique abbreviations,
+      // and -- ending the options.
+      {{"-hV"}, help.standardOutput},
+      {{"-Vh"}, kVersionLine},
+      {{"--vers"}, kVersionLine},
+      {{"--he"}, help.standardOutput},
+      {{"--version", "--"}, kVersionLine},
+      {{"--seed", "12", "--record=t.tsv", "-V"}, kVersionLine},
   };
   for (const Case& c : cases) {
     const std::string what = describeArguments(c.arguments);
@@ -224,20 +251,20 @@ TEST(CommandLine, OtherArgumentsAreRefusedByName) {
   const Case cases[] = {
       {{"x"}, "x"},
       {{"-"}, "-"},
-      {{"--"}, "--"},
+      {{"--", "--help"}, "--help"},
       {{""}, ""},
       {{"-v"}, "-v"},
       {{"-H"}, "-H"},
-      {{"-hV"}, "-hV"},
+      {{"-hx"}, "-hx"},
       {{"--HELP"}, "--HELP"},
       {{"--help=yes"}, "--help=yes"},
-      {{"--vers"}, "--vers"},
+      {{"--versions"}, "--versions"},
       {{"help"}, "help"},
       {{"corvande.dat"}, "corvande.dat"},
       // A refused argument is never passed over for a good one beside it.
       {{"--help", "x"}, "x"},
       {{"x", "--version"}, "x"},
-      {{"--version", "--", "y"}, "--"},
+      {{"--version", "--", "y"}, "y"},
       // Bytes that would break the line or reach the terminal raw are escaped.
       {{"a\nb"}, "a\\x0Ab"},
       {{"\x1b[2J"}, "\\x1B[2J"},
@@ -252,6 +279,42 @@ TEST(CommandLine, OtherArgumentsAreRefusedByName) {
     EXPECT_EQ(outcome.standardOutput, "") << what;
     EXPECT_EQ(outcome.standardError,
               "corvander: unknown argument '" + c.shownName + "'; see 'corvander --help'\n")
+        << what;
+    expectNoSideEffects(outcome, dir, what);
+  }
+}
+
+TEST(CommandLine, RefusedValuesAreNamedWithTheirOption) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;  // after "corvander: ", before "; see 'corvander --help'"
+  };
+  const Case cases[] = {
+      {{"--seed="}, "invalid value '' for --seed"},
+      {{"--seed", "-1"}, "invalid value '-1' for --seed"},
+      {{"--seed=+1"}, "invalid value '+1' for --seed"},
+      {{"-s", "0x10"}, "invalid value '0x10' for --seed"},
+      {{"--seed= 1"}, "invalid value ' 1' for --seed"},
+      {{"--seed=1 "}, "invalid value '1 ' for --seed"},
+      {{"-s1.5"}, "invalid value '1.5' for --seed"},
+      {{"--seed=18446744073709551616"}, "invalid value '18446744073709551616' for --seed"},
+      {{"--se=99999999999999999999999"},
+       "ambiguous option '--se=99999999999999999999999' (--seed, --sector)"},
+      {{"--seed"}, "option '--seed' needs a value"},
+      {{"-s"}, "option '-s' needs a value"},
+      {{"--record="}, "invalid value '' for --record"},
+      {{"--record"}, "option '--record' needs a value"},
+      // The first refusal decides, and nothing runs after it.
+      {{"--seed=7", "--seed", "x", "--help"}, "invalid value 'x' for --seed"},
+  };
+  WorkDir dir;
+  for (const Case& c : cases) {
+    const std::string what = describeArguments(c.arguments);
+    const Outcome outcome = runProgram(dir.path(), c.arguments);
+    EXPECT_TRUE(exitedWith(outcome.status, kRefusedStatus))
+        << what << ": " << describeStatus(outcome.status);
+    EXPECT_EQ(outcome.standardOutput, "") << what;
+    EXPECT_EQ(outcome.standardError, "corvander: " + c.message + "; see 'corvander --help'\n")
         << what;
     expectNoSideEffects(outcome, dir, what);
   }

@@ -62,8 +62,25 @@ struct ChildEnvironment {
   }
 };
 
+// The command line of the child, made before fork: the wrapper's words if
+// any, then the program and its arguments.
+struct ChildCommand {
+  std::string path;
+  std::vector<std::string> words;
+  std::vector<char*> pointers;
+
+  ChildCommand(const std::vector<std::string>& wrapper, const std::vector<std::string>& arguments)
+      : path(wrapper.empty() ? CORVANDER_BINARY : wrapper.front()), words(wrapper) {
+    words.emplace_back(wrapper.empty() ? "corvander" : CORVANDER_BINARY);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    for (std::string& word : words) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+  }
+};
+
 // Only async-signal-safe calls from here on: this runs between fork and exec.
-[[noreturn]] void execProgram(char* const* environment, const std::vector<int>& ignoredSignals,
+[[noreturn]] void execProgram(char* const* environment, const ChildCommand& command,
+                              const std::vector<int>& ignoredSignals,
                               const std::vector<int>& blockedSignals = {}) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -77,8 +94,7 @@ struct ChildEnvironment {
   sigemptyset(&none);
   for (const int signalNumber : blockedSignals) sigaddset(&none, signalNumber);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  char* const arguments[] = {const_cast<char*>("corvander"), nullptr};
-  execve(CORVANDER_BINARY, arguments, environment);
+  execve(command.path.c_str(), command.pointers.data(), environment);
   _exit(127);
 }
 
@@ -91,7 +107,7 @@ void writeReport(int fd, int kind, int value) {
 // of its own in the foreground, takes the terminal back when it stops, gives
 // it back on command, and reports what happens.
 [[noreturn]] void runShell(int reports, int commands, char* const* environment,
-                           const std::vector<int>& ignoredSignals,
+                           const ChildCommand& command, const std::vector<int>& ignoredSignals,
                            const std::vector<int>& blockedSignals) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -104,7 +120,7 @@ void writeReport(int fd, int kind, int value) {
     tcsetpgrp(STDIN_FILENO, getpid());
     close(reports);
     close(commands);
-    execProgram(environment, ignoredSignals, blockedSignals);
+    execProgram(environment, command, ignoredSignals, blockedSignals);
   }
   setpgid(program, program);
   tcsetpgrp(STDIN_FILENO, program);
@@ -236,7 +252,8 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     return;
   }
 
-  ChildEnvironment environment(options.terminalType.c_str());
+  ChildEnvironment environment(options.terminalTypeUnset ? nullptr : options.terminalType.c_str());
+  const ChildCommand command(options.wrapper, options.arguments);
   const std::vector<int> ignoredSignals = options.ignoredSignals;
   const std::string workDir = options.workDir;
   child_ = fork();
@@ -251,10 +268,10 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     if (outFd >= 0) dup2(outFd, STDOUT_FILENO);
     if (errFd >= 0 && !options.standardErrorToTerminal) dup2(errFd, STDERR_FILENO);
     if (options.underShell) {
-      runShell(reportPipe[1], commandPipe[0], environment.pointers.data(), ignoredSignals,
+      runShell(reportPipe[1], commandPipe[0], environment.pointers.data(), command, ignoredSignals,
                options.blockedSignals);
     }
-    execProgram(environment.pointers.data(), ignoredSignals, options.blockedSignals);
+    execProgram(environment.pointers.data(), command, ignoredSignals, options.blockedSignals);
   }
   close(slave);
   if (outFd >= 0) close(outFd);
@@ -561,8 +578,10 @@ std::string TerminalSession::dump() const {
 
 // ---- line mode
 
-LineModeResult runLineMode(const std::string& workDir, std::string_view input) {
+LineModeResult runLineMode(const std::string& workDir, std::string_view input,
+                           const std::vector<std::string>& arguments) {
   LineModeResult result;
+  const ChildCommand command({}, arguments);
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -581,7 +600,7 @@ LineModeResult runLineMode(const std::string& workDir, std::string_view input) {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
-    execProgram(environment.pointers.data(), noIgnoredSignals);
+    execProgram(environment.pointers.data(), command, noIgnoredSignals);
   }
   close(in[0]);
   close(out[1]);

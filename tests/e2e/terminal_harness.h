@@ -88,6 +88,10 @@ struct SessionOptions {
   int rows = 25;
   int columns = 80;
   std::string terminalType = "xterm-256color";  // TERM
+  bool terminalTypeUnset = false;               // no TERM at all
+  std::vector<std::string> arguments;           // the program's, after its name
+  // A command that starts the program (its full path first), e.g. strace.
+  std::vector<std::string> wrapper;
   // Ignored when the program starts, as under nohup or for a background job.
   std::vector<int> ignoredSignals;
   // Blocked when the program starts, as by env --block-signal.
@@ -190,7 +194,8 @@ struct LineModeResult {
 
 // The program with standard input from `input`, no controlling terminal,
 // standard output and error captured.
-LineModeResult runLineMode(const std::string& workDir, std::string_view input);
+LineModeResult runLineMode(const std::string& workDir, std::string_view input,
+                           const std::vector<std::string>& arguments = {});
 
 // "exited with 3", "killed by signal 2", for messages.
 std::string describeStatus(int status);
