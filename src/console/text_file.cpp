@@ -138,6 +138,7 @@ int createReplacement(TextFile& file, std::string_view path) {
   const bool madeAnew = result == kResultOk;
   if (result == EEXIST) result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT);
   if (result != kResultOk || file.standardStream) return result;
+  if (madeAnew) file.replacedSlot = notePendingFile(file.name);
   struct stat status {};
   char target[PATH_MAX];
   std::string beside;
@@ -149,8 +150,10 @@ int createReplacement(TextFile& file, std::string_view path) {
              std::string(targetPath.substr(slash + 1)) + ".XXXXXX";
   }
   const int newFile = beside.empty() ? -1 : mkostemp(beside.data(), O_CLOEXEC);
+  if (newFile >= 0) file.replacementSlot = notePendingFile(beside);
   if (newFile < 0) {
     // In place, as creating it does.
+    forgetPendingFile(file.replacedSlot);
     if (ftruncate(file.descriptor, 0) == 0 || !S_ISREG(status.st_mode)) return kResultOk;
     const int error = errno;
     (void)closeFile(file);
@@ -165,8 +168,6 @@ int createReplacement(TextFile& file, std::string_view path) {
   file.replacement = beside;
   file.replaced = target;
   file.replacedMadeAnew = madeAnew;
-  file.replacementSlot = notePendingFile(file.replacement);
-  if (madeAnew) file.replacedSlot = notePendingFile(file.replaced);
   return kResultOk;
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "console/pending_files.h"
 #include "console/result_codes.h"
 #include "file_size_limit.h"
 #include "temp_folder.h"
@@ -186,6 +187,34 @@ TEST_F(TextFileTest, AReplacementThatCannotBeWrittenLeavesTheOldContentAndNoNewF
   EXPECT_EQ(lastFileFailure().errorNumber, EFBIG);
   EXPECT_EQ(contents("paths.dat"), "old.txt\r\n");
   EXPECT_EQ(names(), std::set<std::string>{"paths.dat"});
+
+  // A file that did not exist is not left behind, empty, either.
+  {
+    const FileSizeLimit limit(16);
+    result = replaceContent(pathOf("fresh.dat"), std::string(40, 'p'));
+  }
+  EXPECT_EQ(result, kWriteNotCompleted);
+  EXPECT_EQ(names(), std::set<std::string>{"paths.dat"});
+}
+
+// Should the program end before a replacement is complete, its new file (and
+// a file made empty for it) is removed on the way out.
+TEST_F(TextFileTest, AReplacementNotCompleteIsRemovedOnTheWayOut) {
+  put("paths.dat", "old.txt\r\n");
+  TextFile kept;
+  TextFile fresh;
+  ASSERT_EQ(createReplacement(kept, pathOf("paths.dat")), kResultOk);
+  ASSERT_EQ(createReplacement(fresh, pathOf("fresh.dat")), kResultOk);
+  EXPECT_EQ(names().size(), 4u) << "two new files beside paths.dat and fresh.dat";
+  removePendingFiles();
+  EXPECT_EQ(names(), std::set<std::string>{"paths.dat"});
+  EXPECT_EQ(contents("paths.dat"), "old.txt\r\n");
+  // A replacement that completes is no longer pending.
+  ASSERT_EQ(replaceContent(pathOf("paths.dat"), "new.txt\r\n"), kResultOk);
+  removePendingFiles();
+  EXPECT_EQ(contents("paths.dat"), "new.txt\r\n");
+  (void)closeFile(kept);
+  (void)closeFile(fresh);
 }
 
 // A read-only file stops with access denied (13) even where the folder would

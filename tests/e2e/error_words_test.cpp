@@ -2,6 +2,7 @@
 // failed, while standard output holds the report line alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +34,24 @@ TEST(ErrorWords, AMissingConfigurationFileIsExplainedOnTheTerminal) {
             std::string::npos)
       << t.dump();
   EXPECT_FALSE(t.altScreen());
+}
+
+// With the world file on standard output, a stop after a world does not run
+// into its profile line, which has no line end: a reader of the stream sees
+// the world, then the report on a line of its own.
+TEST(ErrorWords, TheReportAfterAWorldStartsOnALineOfItsOwn) {
+  WorkDir dir;
+  dir.writeConfig("");
+  const LineModeResult result = runLineMode(dir.path(), passInput());  // one answer short
+  ASSERT_TRUE(exitedWith(result.status, 100)) << describeStatus(result.status);
+  const std::string& out = result.standardOutput;
+  const std::size_t report = out.rfind("\r\nRuntime error ");
+  ASSERT_NE(report, std::string::npos) << out;
+  EXPECT_TRUE(isRunTimeErrorReport(out.substr(report + 2), 100)) << out;
+  const std::string world = out.substr(0, report);
+  EXPECT_TRUE(world.starts_with("StarPort -")) << out;
+  EXPECT_EQ(std::count(world.begin(), world.end(), '\n'), 21) << "the 22 lines, then the report";
+  EXPECT_NE(world.substr(world.rfind("\r\n") + 2).find("Okoro"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Every signal that ends the program gives the terminal back first; signals
-// the caller blocked work while it runs; a file-size limit is a failed write.
+// Every signal that ends the program gives the terminal back first, a
+// program fault's too; signals the caller blocked work while it runs; a
+// file-size limit is a failed write.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -50,7 +51,7 @@ unsigned long long blockedNow(pid_t pid) {
 TEST_F(EverySignal, EachEndsTheProgramWithTheTerminalGivenBack) {
   for (const int signalNumber :
        {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSYS, SIGTRAP, SIGABRT,
-        SIGSTKFLT, SIGPOLL, SIGQUIT, SIGRTMIN, SIGRTMAX}) {
+        SIGSTKFLT, SIGPOLL, SIGQUIT, SIGRTMIN, SIGRTMAX, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
     SCOPED_TRACE(strsignal(signalNumber));
     session.reset();
     TerminalSession& t = start();
@@ -81,6 +82,20 @@ TEST_F(EverySignal, SignalsBlockedByTheCallerWorkWhileTheProgramRuns) {
   ASSERT_TRUE(waitForTitle(again));
   again.signal(SIGTERM);
   EXPECT_TRUE(endedBySignal(*session, SIGTERM));
+}
+
+TEST_F(EverySignal, FaultsBlockedByTheCallerStillGiveTheTerminalBack) {
+  const std::vector<int> blocked = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+  for (const int signalNumber : blocked) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    session.reset();
+    TerminalSession& t = start(blocked);
+    ASSERT_TRUE(answerTitle(t));
+    ASSERT_TRUE(waitForPrompt(t, kChangePath));
+    EXPECT_EQ(blockedNow(t.programPid()) & (1ULL << (signalNumber - 1)), 0U);
+    t.signal(signalNumber);
+    EXPECT_TRUE(endedBySignal(*session, signalNumber));
+  }
 }
 
 TEST_F(EverySignal, AFileSizeLimitIsAWriteThatDidNotComplete) {

@@ -1,6 +1,6 @@
 // The terminal at its edges: keys typed fast, signals during waits that are
 // not for a key, signals the caller ignores, terminals without an alternate
-// screen or without colours.
+// screen, that ignore it, without colours or without an entry of their own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "console/libvterm_terminal.h"
 #include "e2e/terminal_harness.h"
 #include "e2e/world_pass.h"
 
@@ -168,6 +169,90 @@ TEST_P(WithoutAlternateScreen, ARunTimeErrorLineStartsOnAClearedScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, WithoutAlternateScreen,
                          testing::Values("linux", "vt100", "vt220", "ansi"));
+
+// What a terminal that does not act on the alternate screen (GNU screen by
+// default, whose TERM has it) shows: the bytes without the two sequences.
+testing::AssertionResult leftClearedWithoutTheAlternateScreen(const std::string& received) {
+  std::string bytes = received;
+  for (const std::string_view sequence : {"\x1b[?1049h", "\x1b[?1049l"}) {
+    for (std::size_t at; (at = bytes.find(sequence)) != std::string::npos;) {
+      bytes.erase(at, sequence.size());
+    }
+  }
+  const VTermPointer vt = newTerminal(true);
+  vterm_input_write(vt.get(), bytes.data(), bytes.size());
+  VTermScreen* screen = vterm_obtain_screen(vt.get());
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      if ((cell.chars[0] != 0 && cell.chars[0] != ' ') || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+        return testing::AssertionFailure()
+               << "column " << column + 1 << " row " << row + 1 << " is not a cleared cell";
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST_F(TerminalEdges, ATerminalThatIgnoresTheAlternateScreenIsLeftCleared) {
+  // Every way out: the end of the dialogue, a run-time error, a signal.
+  const auto start = [&] {
+    SessionOptions options;
+    options.workDir = dir.path();
+    options.terminalType = "screen";
+    options.captureStdout = true;  // the report line goes to a file
+    session.emplace(options);
+    return &*session;
+  };
+  TerminalSession* t = start();
+  ASSERT_TRUE(runPassToAnotherWorld(*t));
+  EXPECT_TRUE(declineAndEndCleanly(*t));
+  EXPECT_TRUE(leftClearedWithoutTheAlternateScreen(t->received()));
+
+  std::remove(dir.file("corvande.dat").c_str());
+  t = start();
+  ASSERT_TRUE(answerTitle(*t));
+  int status = -1;
+  ASSERT_TRUE(endedWithTerminalRestored(*t, status));
+  EXPECT_TRUE(exitedWith(status, 2)) << describeStatus(status);
+  EXPECT_TRUE(leftClearedWithoutTheAlternateScreen(t->received()));
+
+  t = start();
+  ASSERT_TRUE(waitForTitle(*t));
+  t->signal(SIGTERM);
+  EXPECT_TRUE(endedBySignal(*t, SIGTERM));
+  EXPECT_TRUE(leftClearedWithoutTheAlternateScreen(t->received()));
+}
+
+// Without a terminfo entry the screen is drawn for an xterm, and the end says so.
+TEST_F(TerminalEdges, AnUnknownTerminalIsTakenForAnXtermAndToldOf) {
+  struct Case {
+    std::optional<std::string> terminalType;
+    std::string note;
+  };
+  const Case cases[] = {
+      {std::nullopt, "corvander: TERM is not set; the screen was drawn for an xterm\n"},
+      {"no-such-terminal",
+       "corvander: no terminfo entry for TERM 'no-such-terminal'; the screen was drawn for an "
+       "xterm\n"},
+      {"xterm-256color", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminalType.value_or("(unset)"));
+    SessionOptions options;
+    options.workDir = dir.path();
+    options.terminalTypeUnset = !c.terminalType;
+    options.terminalType = c.terminalType.value_or("");
+    session.emplace(options);
+    ASSERT_TRUE(waitForTitle(*session));
+    EXPECT_TRUE(session->altScreen());
+    EXPECT_EQ(session->standardError(), "") << "told at the end, not over the screen";
+    session->signal(SIGTERM);
+    EXPECT_TRUE(endedBySignal(*session, SIGTERM));
+    EXPECT_EQ(session->standardError(), c.note);
+  }
+}
 
 class WithoutColours : public TerminalEdges, public testing::WithParamInterface<const char*> {};
 
