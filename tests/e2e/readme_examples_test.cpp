@@ -17,6 +17,11 @@
 namespace e2e {
 namespace {
 
+std::string readme() {
+  std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/README.md");
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // The README's indented command lines that feed build/corvander.
 std::vector<std::string> lineModeExamples() {
   std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/README.md");
@@ -45,6 +50,17 @@ TEST(ReadmeExamples, LineModeExamplesRunFromTheProjectsRoot) {
     EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
     const std::string world = root.read("play/world.txt");
     EXPECT_NE(world.find("UNIVERSAL WORLD PROFILE\r\nOkoro"), std::string::npos) << world;
+    // The table of an example with --record is the one the README shows.
+    if (root.exists("play/campaign.tsv")) {
+      std::string row = root.read("play/campaign.tsv");
+      row = row.substr(row.find('\n') + 1);
+      row.pop_back();
+      for (std::size_t tab; (tab = row.find('\t')) != std::string::npos;) {
+        row.replace(tab, 1, " | ");
+      }
+      EXPECT_NE(readme().find("\n| " + row + " |\n"), std::string::npos)
+          << "README.md should show the row " << row;
+    }
   }
 }
 
