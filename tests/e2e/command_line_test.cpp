@@ -243,53 +243,34 @@ TEST(CommandLine, ShortFlagsActAsLongOnesAndTheFirstOfTwoDecides) {
   }
 }
 
-TEST(CommandLine, OtherArgumentsAreRefusedByName) {
-  struct Case {
-    std::vector<std::string> arguments;
-    std::string shownName;  // as the message shows the first refused one
-  };
-  const Case cases[] = {
-      {{"x"}, "x"},
-      {{"-"}, "-"},
-      {{"--", "--help"}, "--help"},
-      {{""}, ""},
-      {{"-v"}, "-v"},
-      {{"-H"}, "-H"},
-      {{"-hx"}, "-hx"},
-      {{"--HELP"}, "--HELP"},
-      {{"--help=yes"}, "--help=yes"},
-      {{"--versions"}, "--versions"},
-      {{"help"}, "help"},
-      {{"corvande.dat"}, "corvande.dat"},
-      // A refused argument is never passed over for a good one beside it.
-      {{"--help", "x"}, "x"},
-      {{"x", "--version"}, "x"},
-      {{"--version", "--", "y"}, "y"},
-      // Bytes that would break the line or reach the terminal raw are escaped.
-      {{"a\nb"}, "a\\x0Ab"},
-      {{"\x1b[2J"}, "\\x1B[2J"},
-      {{"caf\xc3\xa9"}, "caf\\xC3\\xA9"},
-  };
-  WorkDir dir;
-  for (const Case& c : cases) {
-    const std::string what = describeArguments(c.arguments);
-    const Outcome outcome = runProgram(dir.path(), c.arguments);
-    EXPECT_TRUE(exitedWith(outcome.status, kRefusedStatus))
-        << what << ": " << describeStatus(outcome.status);
-    EXPECT_EQ(outcome.standardOutput, "") << what;
-    EXPECT_EQ(outcome.standardError,
-              "corvander: unknown argument '" + c.shownName + "'; see 'corvander --help'\n")
-        << what;
-    expectNoSideEffects(outcome, dir, what);
-  }
-}
-
-TEST(CommandLine, RefusedValuesAreNamedWithTheirOption) {
+TEST(CommandLine, RefusedArgumentsAndValuesAreNamed) {
   struct Case {
     std::vector<std::string> arguments;
     std::string message;  // after "corvander: ", before "; see 'corvander --help'"
   };
+  const auto unknown = [](const std::string& shown) { return "unknown argument '" + shown + "'"; };
   const Case cases[] = {
+      {{"x"}, unknown("x")},
+      {{"-"}, unknown("-")},
+      {{"--", "--help"}, unknown("--help")},
+      {{""}, unknown("")},
+      {{"-v"}, unknown("-v")},
+      {{"-H"}, unknown("-H")},
+      {{"-hx"}, unknown("-hx")},
+      {{"--HELP"}, unknown("--HELP")},
+      {{"--help=yes"}, unknown("--help=yes")},
+      {{"--versions"}, unknown("--versions")},
+      {{"help"}, unknown("help")},
+      {{"corvande.dat"}, unknown("corvande.dat")},
+      // A refused argument is never passed over for a good one beside it.
+      {{"--help", "x"}, unknown("x")},
+      {{"x", "--version"}, unknown("x")},
+      {{"--version", "--", "y"}, unknown("y")},
+      // Bytes that would break the line or reach the terminal raw are escaped.
+      {{"a\nb"}, unknown("a\\x0Ab")},
+      {{"\x1b[2J"}, unknown("\\x1B[2J")},
+      {{"caf\xc3\xa9"}, unknown("caf\\xC3\\xA9")},
+      // Values: digits only for a seed, from 0 to the largest 64-bit number.
       {{"--seed="}, "invalid value '' for --seed"},
       {{"--seed", "-1"}, "invalid value '-1' for --seed"},
       {{"--seed=+1"}, "invalid value '+1' for --seed"},
