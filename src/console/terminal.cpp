@@ -80,7 +80,7 @@ struct TerminalState {
   int handledSignals[_NSIG] = {};  // at most one of each
   struct sigaction foundActions[_NSIG] = {};
   std::size_t handledCount = 0;
-  sigset_t foundMask{};  // blocked signals are unblocked while the program runs
+  sigset_t foundMask{};        // blocked signals are unblocked while the program runs
   std::string substituteNote;  // told at the end when TERM named no terminal known
 };
 
