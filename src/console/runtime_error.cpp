@@ -33,6 +33,7 @@ constexpr Unit kUnits[] = {
     {"report/screen_report.cpp", 0x0402},
     {"report/world_file.cpp", 0x0403},
     {"survey/world_table.cpp", 0x0501},
+    {"survey/survey.cpp", 0x0502},
 };
 
 // Gives the terminal back, then writes what was kept for after the session.
@@ -142,8 +143,8 @@ void stopWithRunTimeError(int code, const char* file, unsigned line) {
   if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal) endBySignal();
   // Text on standard output that did not end its line (a world file's
   // profile line) is not run into.
-  const std::string report = std::string(standardOutputEndsLine() ? "" : "\r\n") +
-                             runTimeErrorReport(code, file, line);
+  const std::string report =
+      std::string(standardOutputEndsLine() ? "" : "\r\n") + runTimeErrorReport(code, file, line);
   if (writeStandardOutput(report) == kStoppedBySignal) {
     endBySignal();
   }

@@ -39,9 +39,10 @@ void appendWorldRow(std::string& out, std::uint64_t seed) {
   out += '\t';
   appendTrimmed(out, std::string_view(world.nameCells.data(), world.nameCells.size()));
   out += '\t';
-  const char uwp[] = {world.starport,        world.sizeDigit,       world.atmosphereDigit,
-                      world.hydrographicsDigit, world.populationDigit, world.governmentDigit,
-                      world.lawDigit,        '-',                   world.techDigit};
+  const char uwp[] = {
+      world.starport,        world.sizeDigit,       world.atmosphereDigit, world.hydrographicsDigit,
+      world.populationDigit, world.governmentDigit, world.lawDigit,        '-',
+      world.techDigit};
   out.append(uwp, sizeof uwp);
   out += '\t';
   // As the profile line's bases field, without its blanks.
