@@ -15,7 +15,7 @@ constexpr double kHexHeight = 19.052558883257653;  // flat side to flat side: ra
 constexpr double kColumnStep = 1.5 * kRadius;
 constexpr double kMargin = 8;
 constexpr double kGridTop = 21;
-constexpr double kPrintableWidth = 190;  // A4 and Letter within their margins
+constexpr double kPrintableWidth = 186;  // A4 and Letter within their margins
 constexpr double kLegendRow = 7;
 
 constexpr std::string_view kFonts = " font-family=\"Helvetica, Arial, sans-serif\"";
@@ -43,6 +43,7 @@ struct Page {
   double gridLeft = 0;
   double legendTop = 0;
   int legendColumns = 4;
+  int legendRows = 2;
 };
 
 constexpr int kLegendItems = 8;
@@ -56,8 +57,8 @@ Page pageOf(SurveyMode mode) {
   page.gridLeft = (page.width - gridWidth) / 2;
   page.legendTop = kGridTop + gridHeight + 5;
   page.legendColumns = page.width >= 2 * kPrintableWidth ? kLegendItems : kLegendItems / 2;
-  const int legendRows = kLegendItems / page.legendColumns;
-  page.height = page.legendTop + legendRows * kLegendRow + 7 + 6;
+  page.legendRows = kLegendItems / page.legendColumns;
+  page.height = page.legendTop + page.legendRows * kLegendRow + 7 + 6;
   return page;
 }
 
@@ -341,8 +342,9 @@ void appendMapEnd(std::string& out, const SurveyOptions& survey, std::uint64_t w
       "naval base",       "scout base",          "non-military base", "gas giants",
   };
   for (int item = 0; item < kLegendItems; ++item) {
+    const int row = item / page.legendColumns;
     const Point symbol = {kMargin + 4 + columnWidth * (item % page.legendColumns),
-                          page.legendTop + 3.5 + kLegendRow * (item / page.legendColumns)};
+                          page.legendTop + 3.5 + kLegendRow * row};
     switch (item) {
       case 0: appendDisc(out, symbol, true); break;
       case 1: appendDisc(out, symbol, false); break;
@@ -365,7 +367,6 @@ void appendMapEnd(std::string& out, const SurveyOptions& survey, std::uint64_t w
   note += worldCount == 1 ? " world in " : " worlds in ";
   appendNumber(note, static_cast<std::uint64_t>(page.grid.hexCount()));
   note += " hexes. In each hex: its number, the starport, the world, its name and its UWP.";
-  appendText(out, {kMargin, page.legendTop + kLegendRow * (kLegendItems / page.legendColumns) + 4},
-             2.6, note);
+  appendText(out, {kMargin, page.legendTop + kLegendRow * page.legendRows + 4}, 2.6, note);
   out += "</g>\n</svg>\n";
 }
