@@ -23,8 +23,9 @@ namespace {
 TextFile output = describedFile("the worlds", {});
 TextFile map = describedFile("the map", {});
 
-// A reader that has gone (| head) ends the batch at once and quietly, as
-// SIGPIPE's own default would have, once no file is left half made.
+// A reader that has gone (| head, or the reader of a map sent to a pipe)
+// ends the batch at once and quietly, as SIGPIPE's own default would have,
+// once no file is left half made.
 [[noreturn]] void endAsBrokenPipe() {
   removePendingFiles();
   std::signal(SIGPIPE, SIG_DFL);
@@ -36,9 +37,8 @@ TextFile map = describedFile("the map", {});
   std::_Exit(128 + SIGPIPE);
 }
 
-// check for what goes to standard output.
-void checkOutput(int result, const char* file = __builtin_FILE(),
-                 unsigned line = __builtin_LINE()) {
+// check for what goes out of the batch.
+void checkWrite(int result, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
   if (result != kResultOk && lastFileFailure().errorNumber == EPIPE) endAsBrokenPipe();
   check(result, file, line);
 }
@@ -84,12 +84,12 @@ void makeWorld(Batch& batch, const Hex* hex) {
     case SurveyFormat::Tab: appendWorldRow(line, seed); break;
     case SurveyFormat::Json: appendJsonLine(line, seed); break;
   }
-  checkOutput(writeText(output, line));
+  checkWrite(writeText(output, line));
   if (worldTableOpen()) recordWorld(seed);
   if (hex != nullptr && map.mode == FileMode::Writing) {
     line.clear();
     appendMapWorld(line, batch.survey.mode, *hex);
-    check(writeText(map, line));
+    checkWrite(writeText(map, line));
   }
 }
 
@@ -102,9 +102,9 @@ void runSurvey(const SurveyOptions& survey, std::uint64_t runSeed) {
     check(createReplacement(map, *survey.mapPath));
     std::string start;
     appendMapStart(start, survey, runSeed);
-    check(writeText(map, start));
+    checkWrite(writeText(map, start));
   }
-  if (survey.format == SurveyFormat::Tab) checkOutput(writeText(output, kWorldTableHeader));
+  if (survey.format == SurveyFormat::Tab) checkWrite(writeText(output, kWorldTableHeader));
   Batch batch{survey, runSeed, {}, 0, {}};
   startWorldNames(batch.names, runSeed);
   if (survey.mode == SurveyMode::Worlds) {
@@ -117,12 +117,12 @@ void runSurvey(const SurveyOptions& survey, std::uint64_t runSeed) {
       if (nextHexHoldsWorld(presence)) makeWorld(batch, &hex);
     }
   }
-  checkOutput(closeFile(output));
+  checkWrite(closeFile(output));
   if (map.mode == FileMode::Writing) {
     std::string end;
     appendMapEnd(end, survey, batch.worldCount);
-    check(writeText(map, end));
-    check(closeFile(map));
+    checkWrite(writeText(map, end));
+    checkWrite(closeFile(map));
   }
   leaveProgram(0);
 }

@@ -316,6 +316,17 @@ TEST(Survey, AMapToAFifoIsWrittenInPlace) {
   EXPECT_TRUE(received.starts_with("<?xml")) << received.substr(0, 100);
   EXPECT_TRUE(received.ends_with("</svg>\n"));
   EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"map.fifo"}));
+  // Its reader going early ends the batch as SIGPIPE does, quietly.
+  std::thread shortReader([&] {
+    std::ifstream in(dir.file("map.fifo"), std::ios::binary);
+    char start[100];
+    in.read(start, sizeof start);
+  });
+  const BatchRun cut = runBatch(dir.path(), {"--sector", "--density", "100", "--map", "map.fifo"});
+  shortReader.join();
+  EXPECT_TRUE(WIFSIGNALED(cut.status) && WTERMSIG(cut.status) == SIGPIPE)
+      << describeStatus(cut.status);
+  EXPECT_EQ(cut.standardError, "");
 }
 
 // A reader that stops early ends the batch at once and quietly, as SIGPIPE
