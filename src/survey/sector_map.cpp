@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "generation/world_record.h"
@@ -146,7 +147,7 @@ void appendZoneRing(std::string& out, Point at, char zone) {
 void appendNavalMark(std::string& out, Point at) {
   Point points[10];
   for (int i = 0; i < 10; ++i) {
-    const double angle = M_PI / 5 * i - M_PI / 2;
+    const double angle = std::numbers::pi / 5 * i - std::numbers::pi / 2;
     const double reach = i % 2 == 0 ? 1.15 : 0.47;
     points[i] = {at.x + reach * std::cos(angle), at.y + reach * std::sin(angle)};
   }

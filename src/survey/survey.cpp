@@ -37,7 +37,7 @@ TextFile map = describedFile("the map", {});
   std::_Exit(128 + SIGPIPE);
 }
 
-// check for what goes out of the batch.
+// check for the batch's writes, with a broken pipe ended as above.
 void checkWrite(int result, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
   if (result != kResultOk && lastFileFailure().errorNumber == EPIPE) endAsBrokenPipe();
   check(result, file, line);

@@ -5,9 +5,9 @@
 // first syllable) and a nucleus (a run of vowels), then a coda (a run of
 // consonants, maybe empty). Its runs of consonants and of vowels give back
 // each part, so a tier (names of one syllable count, each part from a range
-// of its list) numbers its names one to one. Each tier hands out its numbers through a keyed
-// permutation of its size, so that names in a row look unrelated; a tier that has run out passes
-// its worlds to the next.
+// of its list) numbers its names one to one. Each tier hands out its numbers
+// through a keyed permutation of its size, so that names in a row look
+// unrelated; a tier that has run out passes its worlds to the next.
 #pragma once
 
 #include <array>
