@@ -135,14 +135,6 @@ std::string ambiguousMatches(std::string_view argument) {
   return count > 1 ? matches : std::string();
 }
 
-// Whether the argument names the option in full: --name or --name=value,
-// or -h, -V, or -s with its value (-s N or -sN).
-bool writtenInFull(std::string_view argument, int value) {
-  if (argument.starts_with("--")) return argument.substr(0, argument.find('=')) == longName(value);
-  if (value == 's') return argument.starts_with("-s");
-  return argument.size() == 2;
-}
-
 // Prints the text of --help or --version; its exit status.
 int printOnStandardOutput(std::string_view text) {
   errno = 0;
@@ -219,7 +211,9 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
       options.seed = seed;
       return seed.has_value();
     }
-    case kRecordOption: options.recordPath = std::string(text); return !text.empty();
+    case kRecordOption:
+      options.recordPath = std::string(text);
+      return !text.empty();
     case kWorldsOption: {
       const auto count = decimalValue(text, 1, kMostWorlds);
       survey.worldCount = count.value_or(0);
@@ -245,7 +239,9 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
       survey.format = format.value_or(SurveyFormat::Text);
       return format.has_value();
     }
-    case kMapOption: survey.mapPath = std::string(text); return !text.empty();
+    case kMapOption:
+      survey.mapPath = std::string(text);
+      return !text.empty();
     default: return true;
   }
 }
@@ -260,8 +256,8 @@ std::string conflictOf(const RunOptions& options, int modeOptions, bool hexesGiv
   }
   for (const int value : {kDensityOption, kMapOption}) {
     if (given[value] && !hexesGiven) {
-      return std::string(kProgramName) + ": " + longName(value) + " needs --subsector or --sector" +
-             seeHelp();
+      return std::string(kProgramName) + ": " + longName(value) +
+             " needs --subsector or --sector" + seeHelp();
     }
   }
   for (const int value : {kNatureOption, kStarportOption, kFormatOption}) {
@@ -316,16 +312,10 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
   for (;;) {
     const int element = optind == 0 ? 1 : optind;
     const int value = getopt_long(argumentCount, arguments, kShortOptions, kLongOptions, nullptr);
+    if (value == -1) break;
     const std::string_view argument =
         element < argumentCount ? std::string_view(arguments[element]) : std::string_view();
-    // "--" ends the options for getopt; here it is refused like any other.
-    if (value == -1 && argument == "--" && optind == element + 1)
-      return refuse(refusalText(argument));
-    if (value == -1) break;
     if (value == '?') return refuse(refusalText(argument, ambiguousMatches(argument)));
-    // Options are taken as written: no abbreviation of a long one, no short
-    // ones run together.
-    if (value != ':' && !writtenInFull(argument, value)) return refuse(refusalText(argument));
     if (value == ':') {
       return refuse(std::string(kProgramName) + ": option '" + escapedText(argument) +
                     "' needs a value" + seeHelp());
@@ -345,8 +335,8 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
     }
   }
   if (optind < argumentCount) return refuse(refusalText(arguments[optind]));
-  const bool hexesGiven =
-      options.survey.mode == SurveyMode::Subsector || options.survey.mode == SurveyMode::Sector;
+  const bool hexesGiven = options.survey.mode == SurveyMode::Subsector ||
+                          options.survey.mode == SurveyMode::Sector;
   if (const std::string conflict = conflictOf(options, modeOptions, hexesGiven, given);
       !conflict.empty()) {
     return refuse(conflict);

@@ -167,7 +167,7 @@ TEST(CommandLine, HelpDescribesTheProgramWithoutConfiguration) {
   expectNoSideEffects(outcome, dir, "--help");
 
   const std::string& usage = outcome.standardOutput;
-  EXPECT_TRUE(usage.starts_with("Usage: corvander [OPTION]...\n")) << usage;
+  EXPECT_TRUE(usage.starts_with("Usage: corvander [-h | --help | -V | --version]\n")) << usage;
   EXPECT_TRUE(usage.ends_with("\n")) << usage;
   for (const char* topic : {"--help", "--version", "corvande.dat", "never creates",
                             "standard output", "standard input is not a terminal", "standard error",
