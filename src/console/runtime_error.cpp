@@ -33,6 +33,7 @@ constexpr Unit kUnits[] = {
     {"report/screen_report.cpp", 0x0402},
     {"report/world_file.cpp", 0x0403},
     {"survey/world_table.cpp", 0x0501},
+    {"survey/survey.cpp", 0x0502},
 };
 
 // Gives the terminal back, then writes what was kept for after the session.

@@ -90,7 +90,7 @@ TEST(RunTimeErrorUnit, EverySourceFileThatStopsTheProgramHasItsOwn) {
       EXPECT_EQ(unit, 0u) << name << " has a unit but never stops the program";
     }
   }
-  EXPECT_EQ(stopping, 7);
+  EXPECT_EQ(stopping, 8);
 }
 
 }  // namespace

@@ -22,12 +22,15 @@ std::string readme() {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The README's indented command lines that feed build/corvander.
+// The README's indented command lines that feed build/corvander, outside
+// the section of worlds in bulk (whose examples have a test of their own).
 std::vector<std::string> lineModeExamples() {
   std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/README.md");
   std::vector<std::string> examples;
+  bool inBulk = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("    ") && line.find("| ") != std::string::npos &&
+    if (line.starts_with("## ")) inBulk = line == "## Worlds in bulk";
+    if (!inBulk && line.starts_with("    ") && line.find("| ") != std::string::npos &&
         line.find("build/corvander") != std::string::npos) {
       examples.push_back(line.substr(line.find_first_not_of(' ')));
     }

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Figures for worlds in bulk: work, memory and an early reader.
+
+Reported, with their goals (printed, never a failure): instructions per world
+of a JSON batch under callgrind, as the difference between 20,000 and 200,000
+worlds (<= 6,000), and of a text and a tab batch the same way; instructions of
+a whole sector with its map (<= 40 million); peak resident memory of 2
+million JSON worlds (<= 8 MB); the time of the whole batches; how long
+--worlds 1000000000 runs once its reader has taken three lines and gone.
+
+    python3 bench/survey_bench.py [--binary build/corvander] [--runs 3] [--no-callgrind]
+"""
+
+import argparse
+import os
+import signal
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SEED = "20261225"
+
+
+def callgrind_instructions(binary, arguments, work_dir):
+    """Instructions of one run under callgrind, its output thrown away."""
+    out = os.path.join(work_dir, "callgrind.out")
+    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, binary]
+                   + arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   cwd=work_dir, check=True)
+    with open(out) as profile:
+        totals = [line for line in profile if line.startswith(("summary:", "totals:"))]
+    return int(totals[0].split()[1])
+
+
+def peak_memory_kib(binary, worlds, work_dir):
+    """VmHWM of a JSON batch, read once all but its last thousand worlds are out:
+    the program waits on the pipe then, and its peak so far is its peak."""
+    program = subprocess.Popen([binary, "--worlds", str(worlds), "--format", "json"],
+                               stdout=subprocess.PIPE, cwd=work_dir)
+    lines, peak = 0, 0
+    while True:
+        chunk = program.stdout.read1(65536)
+        if not chunk:
+            break
+        lines += chunk.count(b"\n")
+        if not peak and lines >= worlds - 1000:
+            with open("/proc/%d/status" % program.pid) as status:
+                peak = next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+    program.wait()
+    return peak
+
+
+def seconds(binary, arguments, work_dir, runs):
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        subprocess.run([binary] + arguments, stdout=subprocess.DEVNULL, cwd=work_dir, check=True)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def early_reader_seconds(binary, work_dir):
+    """From the start until the program has ended, its reader gone after three lines."""
+    start = time.perf_counter()
+    program = subprocess.Popen([binary, "--worlds", "1000000000"], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, cwd=work_dir,
+                               preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_DFL))
+    for _ in range(3):
+        program.stdout.readline()
+    program.stdout.close()
+    status = program.wait(timeout=60)
+    elapsed = time.perf_counter() - start
+    words = program.stderr.read().decode()
+    return elapsed, status, words
+
+
+def report(rows):
+    width = max(len(row[0]) for row in rows)
+    for figure, value, goal in rows:
+        print("%-*s  %16s  %s" % (width, figure, value, goal))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=os.path.join(here, "..", "build", "corvander"))
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--no-callgrind", action="store_true", help="leave out the instructions")
+    arguments = parser.parse_args()
+    binary, runs = os.path.abspath(arguments.binary), max(1, arguments.runs)
+    if not os.access(binary, os.X_OK):
+        print("no program at %s: build it first" % binary, file=sys.stderr)
+        return 0
+    rows = []
+    with tempfile.TemporaryDirectory(prefix="corvander-survey-bench-") as work_dir:
+        if not arguments.no_callgrind and shutil.which("valgrind"):
+            for form, goal in (("json", "at most 6,000"), ("text", ""), ("tab", "")):
+                small, large = (callgrind_instructions(
+                    binary, ["--worlds", str(n), "--seed", SEED, "--format", form], work_dir)
+                    for n in (20000, 200000))
+                rows.append(("instructions per world, --format %s" % form,
+                             "{:,.0f}".format((large - small) / 180000), goal))
+            sector = callgrind_instructions(
+                binary, ["--sector", "--seed", SEED, "--map", "sector.svg"], work_dir)
+            rows.append(("instructions, a sector with its map", "{:,}".format(sector),
+                         "at most 40 million"))
+            dense = callgrind_instructions(
+                binary, ["--sector", "--density", "100", "--seed", SEED, "--format", "json",
+                         "--map", "sector.svg"], work_dir)
+            rows.append(("instructions, all 1,280 hexes as JSON with the map",
+                         "{:,}".format(dense), ""))
+        elif not arguments.no_callgrind:
+            print("valgrind is missing: no instructions", file=sys.stderr)
+        kib = peak_memory_kib(binary, 2000000, work_dir)
+        rows.append(("peak resident memory, 2 million JSON worlds", "%.2f MiB" % (kib / 1024),
+                     "at most 8 MB"))
+        for form in ("json", "text", "tab"):
+            rows.append(("time, 2 million worlds, --format %s (median of %d)" % (form, runs),
+                         "%.2f s" % seconds(binary, ["--worlds", "2000000", "--format", form],
+                                             work_dir, runs), ""))
+        rows.append(("time, a sector with its map (median of %d)" % runs,
+                     "%.3f s" % seconds(binary, ["--sector", "--map", "sector.svg"], work_dir,
+                                        runs), ""))
+        elapsed, status, words = early_reader_seconds(binary, work_dir)
+        rows.append(("--worlds 1000000000 | head -n 3: time to its end", "%.3f s" % elapsed,
+                     "at once, quietly"))
+        rows.append(("  its status and standard error",
+                     "signal %d" % -status if status < 0 else "exit %d" % status,
+                     "nothing on standard error" if not words else repr(words)))
+    report(rows)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,31 @@
+// What the tests read a batch's output with, as its user would: python3's
+// json, csv and XML modules, and librsvg for the map.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/terminal_harness.h"
+
+namespace e2e {
+
+// A python3 script (one of the checks below) run in the folder with the
+// arguments; it prints "ok" or fails.
+testing::AssertionResult pythonAccepts(const WorkDir& dir, const std::string& script,
+                                       const std::string& arguments);
+
+// JSON FILE hexes|none: every line one object with the fields in order, of
+// their types and agreeing with each other, the seeds in a row; hexes says
+// whether the worlds have hexes.
+extern const char* const kJsonCheck;
+// TSV FILE ROWS: the world table's header, then ROWS rows of 9 fields.
+extern const char* const kTableCheck;
+// MAP FILE TITLE HEXES WORLDS [NAME,NAME,...]: SVG, its title, a number for
+// each hex, the count of worlds in the legend and every name.
+extern const char* const kMapCheck;
+
+// rsvg-convert renders the map without a word on standard error.
+testing::AssertionResult rendersWithoutWarnings(const WorkDir& dir, const std::string& map);
+
+}  // namespace e2e

@@ -1,0 +1,85 @@
+// The README's examples of worlds in bulk work as written, run from the
+// project's root (here a folder laid out as one, build/ as the build leaves
+// it), and leave what they say: JSON lines, a TSV table, a map that renders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/batch_checks.h"
+#include "e2e/batch_runner.h"
+#include "e2e/terminal_harness.h"
+
+namespace e2e {
+namespace {
+
+// The indented lines of the section that start build/corvander.
+std::vector<std::string> bulkExamples() {
+  std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/README.md");
+  std::vector<std::string> examples;
+  bool inBulk = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("## ")) inBulk = line == "## Worlds in bulk";
+    if (inBulk && line.starts_with("    build/corvander")) examples.push_back(line.substr(4));
+  }
+  return examples;
+}
+
+// The file after `> ` or after `option `, empty when there is none.
+std::string fileAfter(const std::string& example, const std::string& before) {
+  const std::regex pattern(before + "([^ ]+)");
+  std::smatch found;
+  return std::regex_search(example, found, pattern) ? found[1].str() : std::string();
+}
+
+std::size_t lineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(ReadmeBulkExamples, RunAsWrittenAndLeaveWhatTheySay) {
+  const std::vector<std::string> examples = bulkExamples();
+  ASSERT_GE(examples.size(), 4u) << "README.md shows no examples of worlds in bulk";
+  for (const std::string& example : examples) {
+    SCOPED_TRACE(example);
+    WorkDir root;
+    std::filesystem::create_directory_symlink(std::filesystem::path(CORVANDER_BINARY).parent_path(),
+                                              root.file("build"));
+    const BatchRun run = runShell(root.path(), example);
+    ASSERT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status);
+    EXPECT_EQ(run.standardError, "");
+    int checks = 0;
+    const std::string output = fileAfter(example, "> ");
+    const std::string seed = fileAfter(example, "--seed ");
+    if (output.ends_with(".jsonl")) {
+      const char* hexes = example.find("--worlds") != std::string::npos ? " none" : " hexes";
+      EXPECT_TRUE(pythonAccepts(root, kJsonCheck, output + hexes));
+      ++checks;
+    }
+    if (output.ends_with(".tsv")) {
+      const std::size_t rows = lineCount(root.read(output)) - 1;
+      EXPECT_TRUE(pythonAccepts(root, kTableCheck, output + " " + std::to_string(rows)));
+      ++checks;
+    }
+    if (const std::string map = fileAfter(example, "--map "); !map.empty()) {
+      const bool sector = example.find("--sector") != std::string::npos;
+      const std::string title = std::string(sector ? "'Sector" : "'Subsector") + ", seed " + seed +
+                                "' " + (sector ? "1280 " : "80 ");
+      const std::string worlds = std::to_string(lineCount(root.read(output)));
+      EXPECT_TRUE(rendersWithoutWarnings(root, map));
+      EXPECT_TRUE(pythonAccepts(root, kMapCheck, map + " " + title + worlds));
+      ++checks;
+    }
+    if (const std::string head = fileAfter(example, "\\| head -n "); !head.empty()) {
+      EXPECT_EQ(lineCount(run.standardOutput), std::stoul(head)) << run.standardOutput;
+      ++checks;
+    }
+    EXPECT_GT(checks, 0) << "an example that this test does not read back";
+  }
+}
+
+}  // namespace
+}  // namespace e2e

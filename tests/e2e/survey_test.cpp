@@ -1,0 +1,400 @@
+// Worlds in bulk, end to end: the batch on standard output read back as its
+// user would (JSON through a JSON parser, the table as TSV, the map through
+// librsvg and an XML parser), the same worlds as the dialogue's, and the map
+// written whole or not at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/batch_checks.h"
+#include "e2e/batch_runner.h"
+#include "e2e/terminal_harness.h"
+#include "e2e/world_pass.h"
+#include "file_size_limit.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRefusedStatus = 200;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> withArguments(std::vector<std::string> arguments,
+                                       const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+// A column of the tab-separated table, without its header.
+std::vector<std::string> column(const std::string& table, int index) {
+  std::vector<std::string> values;
+  const std::vector<std::string> lines = linesOf(table);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::istringstream fields(lines[i]);
+    std::string field;
+    for (int f = 0; f <= index; ++f) std::getline(fields, field, '\t');
+    values.push_back(field);
+  }
+  return values;
+}
+
+testing::AssertionResult ranCleanly(const BatchRun& run, const std::string& what) {
+  if (run.timedOut) return testing::AssertionFailure() << what << ": timed out";
+  if (!exitedWith(run.status, 0)) {
+    return testing::AssertionFailure() << what << ": " << describeStatus(run.status) << "\n"
+                                       << run.standardOutput << run.standardError;
+  }
+  if (!run.standardError.empty()) {
+    return testing::AssertionFailure() << what << " wrote on standard error: " << run.standardError;
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(Survey, TheSameSeedGivesTheSameBytes) {
+  WorkDir dir;
+  const std::vector<std::vector<std::string>> batches = {
+      {"--worlds", "40"},
+      {"--worlds", "40", "--format", "tab"},
+      {"--worlds", "40", "--format", "json", "--nature", "mature", "--starport", "C"},
+      {"--subsector", "--density", "dense"},
+      {"--sector", "--format", "json", "--map", "map.svg"},
+  };
+  for (const auto& batch : batches) {
+    const std::string what = argumentText(batch);
+    const BatchRun first = runBatch(dir.path(), withArguments(batch, {"--seed", "31337"}));
+    ASSERT_TRUE(ranCleanly(first, what));
+    const std::string firstMap = dir.exists("map.svg") ? dir.read("map.svg") : "";
+    const BatchRun again = runBatch(dir.path(), withArguments(batch, {"--seed", "31337"}));
+    ASSERT_TRUE(ranCleanly(again, what));
+    EXPECT_EQ(again.standardOutput, first.standardOutput) << what;
+    EXPECT_FALSE(first.standardOutput.empty()) << what;
+    if (!firstMap.empty()) {
+      EXPECT_EQ(dir.read("map.svg"), firstMap) << what;
+    }
+    const BatchRun other = runBatch(dir.path(), withArguments(batch, {"--seed", "31338"}));
+    EXPECT_NE(other.standardOutput, first.standardOutput) << what;
+  }
+}
+
+// World i of a batch is the world that `corvander --seed <its seed>` makes
+// in the dialogue for the same nature and starport answer: the profile line
+// with the batch's name and hex typed in is the same.
+TEST(Survey, EachWorldIsTheDialoguesWorldOfItsSeed) {
+  const struct {
+    std::vector<std::string> batch;
+    std::string natureAnswer;
+    std::string starportAnswers;  // the question, then the picker's answer
+  } cases[] = {
+      {{"--worlds", "3"}, "2", "n\n"},
+      {{"--subsector", "--nature", "backwater"}, "1", "n\n"},
+      {{"--worlds", "2", "--nature", "4", "--starport", "b"}, "4", "y\nB\n"},
+      {{"--worlds", "2", "--nature", "mature", "--starport", "X"}, "3", "y\nX\n"},
+  };
+  WorkDir dir;
+  dir.writeConfig("");  // the world file on standard output
+  for (const auto& c : cases) {
+    const std::string what = argumentText(c.batch);
+    const BatchRun tab =
+        runBatch(dir.path(), withArguments(c.batch, {"--seed", "900", "--format", "tab"}));
+    const BatchRun text = runBatch(dir.path(), withArguments(c.batch, {"--seed", "900"}));
+    ASSERT_TRUE(ranCleanly(tab, what));
+    ASSERT_TRUE(ranCleanly(text, what));
+    const std::vector<std::string> hexes = column(tab.standardOutput, 0);
+    const std::vector<std::string> names = column(tab.standardOutput, 1);
+    const std::vector<std::string> seeds = column(tab.standardOutput, 8);
+    const std::vector<std::string> lines = linesOf(text.standardOutput);
+    ASSERT_EQ(lines.size(), seeds.size()) << what;
+    for (std::size_t i = 0; i < seeds.size() && i < 3; ++i) {
+      EXPECT_EQ(seeds[i], std::to_string(900 + i)) << what;
+      const std::string input = "\nn\n" + c.natureAnswer + "\n" + c.starportAnswers + "\n" +
+                                names[i] + "\n" + hexes[i] + "\n\nn\n";
+      const BatchRun dialogue = runBatch(dir.path(), {"--seed", seeds[i]}, input);
+      ASSERT_TRUE(exitedWith(dialogue.status, 0)) << what << ": " << dialogue.standardError;
+      const std::string& file = dialogue.standardOutput;
+      EXPECT_EQ(file.substr(file.rfind("\r\n") + 2), lines[i]) << what << ", world " << i;
+    }
+  }
+}
+
+// Which hexes hold a world and the names draw nothing from the worlds: the
+// worlds of a subsector are those of --worlds with the same seed, in order,
+// whatever the density.
+TEST(Survey, HexesAndNamesLeaveTheWorldsAsTheyAre) {
+  WorkDir dir;
+  for (const char* density : {"sparse", "dense", "100"}) {
+    const BatchRun hexes = runBatch(
+        dir.path(), {"--subsector", "--density", density, "--seed", "77", "--format", "tab"});
+    ASSERT_TRUE(ranCleanly(hexes, density));
+    const std::vector<std::string> uwps = column(hexes.standardOutput, 2);
+    ASSERT_FALSE(uwps.empty());
+    const BatchRun plain = runBatch(
+        dir.path(), {"--worlds", std::to_string(uwps.size()), "--seed", "77", "--format", "tab"});
+    ASSERT_TRUE(ranCleanly(plain, density));
+    EXPECT_EQ(column(plain.standardOutput, 2), uwps) << density;
+    EXPECT_EQ(column(plain.standardOutput, 8), column(hexes.standardOutput, 8)) << density;
+  }
+}
+
+TEST(Survey, DensityNoneAndDensityAll) {
+  WorkDir dir;
+  const BatchRun none = runBatch(dir.path(), {"--sector", "--density", "0", "--format", "tab",
+                                              "--seed", "4", "--map", "none.svg"});
+  ASSERT_TRUE(ranCleanly(none, "density 0"));
+  EXPECT_EQ(none.standardOutput, "Hex\tName\tUWP\tBases\tRemarks\tZone\tPBG\tNature\tSeed\n");
+  EXPECT_TRUE(pythonAccepts(dir, kMapCheck, "none.svg 'Sector, seed 4' 1280 0"));
+  for (const char* mode : {"--subsector", "--sector"}) {
+    const BatchRun all = runBatch(dir.path(), {mode, "--density", "100", "--format", "tab"});
+    ASSERT_TRUE(ranCleanly(all, mode));
+    const std::vector<std::string> hexes = column(all.standardOutput, 0);
+    const int columns = std::string(mode) == "--sector" ? 32 : 8;
+    const int rows = std::string(mode) == "--sector" ? 40 : 10;
+    ASSERT_EQ(hexes.size(), static_cast<std::size_t>(columns * rows)) << mode;
+    for (std::size_t i = 0; i < hexes.size(); ++i) {
+      const auto twoDigits = [](std::size_t n) {
+        return std::to_string(n / 10) + std::to_string(n % 10);
+      };
+      ASSERT_EQ(hexes[i], twoDigits(i / rows + 1) + twoDigits(i % rows + 1)) << mode;
+    }
+    std::vector<std::string> names = column(all.standardOutput, 1);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a name twice";
+  }
+}
+
+TEST(Survey, JsonLinesReadBackThroughAJsonParser) {
+  WorkDir dir;
+  const struct {
+    std::vector<std::string> batch;
+    const char* hexes;
+  } cases[] = {
+      {{"--worlds", "3000", "--seed", "18446744073709550000"}, "none"},  // the seeds wrap
+      {{"--sector", "--nature", "cluster", "--starport", "A"}, "hexes"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = argumentText(c.batch);
+    const BatchRun run = runBatch(dir.path(), withArguments(c.batch, {"--format", "json"}));
+    ASSERT_TRUE(ranCleanly(run, what));
+    dir.write("worlds.jsonl", run.standardOutput);
+    EXPECT_TRUE(pythonAccepts(dir, kJsonCheck, std::string("worlds.jsonl ") + c.hexes)) << what;
+  }
+}
+
+// The table on standard output reads as TSV, and --record appends the same
+// rows, its header first when the file is new.
+TEST(Survey, TheTableReadsAsTsvAndTheRecordHoldsTheSame) {
+  WorkDir dir;
+  const std::vector<std::string> batch = {"--subsector", "--seed", "12", "--format", "tab"};
+  const BatchRun run = runBatch(dir.path(), withArguments(batch, {"--record", "kept.tsv"}));
+  ASSERT_TRUE(ranCleanly(run, "the table"));
+  dir.write("table.tsv", run.standardOutput);
+  const std::size_t worlds = linesOf(run.standardOutput).size() - 1;
+  EXPECT_TRUE(pythonAccepts(dir, kTableCheck, "table.tsv " + std::to_string(worlds)));
+  EXPECT_EQ(dir.read("kept.tsv"), run.standardOutput);
+  const BatchRun again = runBatch(dir.path(), {"--worlds", "2", "--record", "kept.tsv"});
+  ASSERT_TRUE(ranCleanly(again, "a second batch"));
+  EXPECT_TRUE(pythonAccepts(dir, kTableCheck, "kept.tsv " + std::to_string(worlds + 2)));
+}
+
+TEST(Survey, TheMapRendersAndParsesAsXml) {
+  WorkDir dir;
+  for (const char* mode : {"--subsector", "--sector"}) {
+    const BatchRun run =
+        runBatch(dir.path(), {mode, "--seed", "5", "--format", "tab", "--map", "map.svg"});
+    ASSERT_TRUE(ranCleanly(run, mode));
+    const std::vector<std::string> names = column(run.standardOutput, 1);
+    std::string nameList;
+    for (const std::string& name : names) nameList += (nameList.empty() ? "" : ",") + name;
+    const bool sector = std::string(mode) == "--sector";
+    const std::string title = sector ? "'Sector, seed 5'" : "'Subsector, seed 5'";
+    EXPECT_TRUE(rendersWithoutWarnings(dir, "map.svg")) << mode;
+    EXPECT_TRUE(pythonAccepts(dir, kMapCheck,
+                              "map.svg " + title + (sector ? " 1280 " : " 80 ") +
+                                  std::to_string(names.size()) + " " + nameList))
+        << mode;
+    const std::string map = dir.read("map.svg");
+    EXPECT_EQ(map.find('\r'), std::string::npos) << "LF line ends";
+  }
+}
+
+std::string runTimeErrorLine(const BatchRun& run) {
+  return run.standardOutput.substr(0, run.standardOutput.find("\r\n") + 2);
+}
+
+// A map that cannot be made stops before any world, with the run-time
+// error; one that fails on the way leaves no part of itself, and an old map
+// as it was.
+TEST(Survey, AFailedMapLeavesNoPartOfItself) {
+  WorkDir dir;
+  fs::create_directory(dir.file("folder"));
+  const struct {
+    std::string path;
+    int code;
+    std::string words;
+  } cases[] = {
+      {"folder", 21, "cannot create the map 'folder' in "},
+      {"missing/map.svg", 2, "cannot create the map 'missing/map.svg' in "},
+  };
+  for (const auto& c : cases) {
+    const BatchRun run = runBatch(dir.path(), {"--sector", "--map", c.path});
+    EXPECT_TRUE(exitedWith(run.status, c.code)) << c.path << ": " << describeStatus(run.status);
+    EXPECT_TRUE(isRunTimeErrorReport(run.standardOutput, c.code)) << run.standardOutput;
+    EXPECT_TRUE(run.standardOutput.find(" at 0502:") != std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardError.find(c.words), std::string::npos) << run.standardError;
+    EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"folder"})) << c.path;
+    EXPECT_TRUE(folderNames(dir.file("folder")).empty());
+  }
+  {
+    // Past a file-size limit the new map is cut short: it is removed, and
+    // the old one stays.
+    dir.write("old.svg", "the old map");
+    const FileSizeLimit limit(20000);
+    ASSERT_TRUE(limit.applied());
+    for (const char* path : {"old.svg", "new.svg"}) {
+      const BatchRun run = runBatch(dir.path(), {"--sector", "--map", path});
+      EXPECT_TRUE(exitedWith(run.status, 101)) << path << ": " << describeStatus(run.status);
+      EXPECT_NE(runTimeErrorLine(run).find("Runtime error 101 at 0502:"), std::string::npos)
+          << run.standardOutput;
+      EXPECT_NE(run.standardError.find(std::string("cannot write the map '") + path + "'"),
+                std::string::npos)
+          << run.standardError;
+    }
+  }
+  EXPECT_EQ(dir.read("old.svg"), "the old map");
+  EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"folder", "old.svg"}));
+  // Standard output that cannot take the worlds: the new map goes too.
+  const BatchRun full =
+      runShell(dir.path(), std::string(CORVANDER_BINARY) + " --sector --map full.svg > /dev/full");
+  EXPECT_TRUE(exitedWith(full.status, 101)) << describeStatus(full.status);
+  EXPECT_NE(full.standardError.find("cannot write the worlds (standard output): "),
+            std::string::npos)
+      << full.standardError;
+  EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"folder", "old.svg"}));
+}
+
+TEST(Survey, AMapThroughASymbolicLinkKeepsTheLink) {
+  WorkDir dir;
+  fs::create_directory(dir.file("maps"));
+  dir.write("maps/real.svg", "old");
+  fs::create_symlink("maps/real.svg", dir.file("link.svg"));
+  const BatchRun run = runBatch(dir.path(), {"--subsector", "--seed", "3", "--map", "link.svg"});
+  ASSERT_TRUE(ranCleanly(run, "through a link"));
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.svg")));
+  EXPECT_EQ(fs::read_symlink(dir.file("link.svg")), "maps/real.svg");
+  EXPECT_TRUE(dir.read("maps/real.svg").starts_with("<?xml"));
+  EXPECT_EQ(folderNames(dir.file("maps")), (std::vector<std::string>{"real.svg"}));
+  EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"link.svg", "maps"}));
+}
+
+// A FIFO is written in place, never replaced.
+TEST(Survey, AMapToAFifoIsWrittenInPlace) {
+  WorkDir dir;
+  ASSERT_EQ(mkfifo(dir.file("map.fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(dir.file("map.fifo"), std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), {});
+  });
+  const BatchRun run = runBatch(dir.path(), {"--subsector", "--seed", "3", "--map", "map.fifo"});
+  reader.join();
+  ASSERT_TRUE(ranCleanly(run, "to a FIFO"));
+  EXPECT_TRUE(fs::is_fifo(dir.file("map.fifo")));
+  EXPECT_TRUE(received.starts_with("<?xml")) << received.substr(0, 100);
+  EXPECT_TRUE(received.ends_with("</svg>\n"));
+  EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"map.fifo"}));
+  // Its reader going early ends the batch as SIGPIPE does, quietly.
+  std::thread shortReader([&] {
+    std::ifstream in(dir.file("map.fifo"), std::ios::binary);
+    char start[100];
+    in.read(start, sizeof start);
+  });
+  const BatchRun cut = runBatch(dir.path(), {"--sector", "--density", "100", "--map", "map.fifo"});
+  shortReader.join();
+  EXPECT_TRUE(WIFSIGNALED(cut.status) && WTERMSIG(cut.status) == SIGPIPE)
+      << describeStatus(cut.status);
+  EXPECT_EQ(cut.standardError, "");
+}
+
+// A reader that stops early ends the batch at once and quietly, as SIGPIPE
+// does, even a batch of a thousand million worlds; no map is left behind.
+TEST(Survey, AReaderThatStopsEarlyEndsTheBatchQuietly) {
+  WorkDir dir;
+  dir.write("old.svg", "the old map");
+  const std::vector<std::vector<std::string>> batches = {
+      {"--worlds", "1000000000"},
+      {"--worlds", "1000000000", "--format", "json"},
+      {"--sector", "--density", "100", "--map", "new.svg"},
+      {"--sector", "--density", "100", "--map", "old.svg"},
+  };
+  for (const auto& batch : batches) {
+    const std::string what = argumentText(batch);
+    const BatchRun run = runBatchClosedAfter(dir.path(), batch, 3);
+    EXPECT_FALSE(run.timedOut) << what;
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGPIPE)
+        << what << ": " << describeStatus(run.status);
+    EXPECT_EQ(run.standardError, "") << what;
+    EXPECT_EQ(linesOf(run.standardOutput).size(), 3u) << what;
+  }
+  EXPECT_EQ(dir.read("old.svg"), "the old map");
+  EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"old.svg"}));
+}
+
+// Refused arguments write nothing and make no file: no map, no record.
+TEST(Survey, BadInputIsRefusedWithoutAFileMade) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--worlds", "0"},
+      {"--worlds", "1000000001"},
+      {"--worlds", "-3"},
+      {"--worlds", "3x"},
+      {"--worlds"},
+      {"--subsector", "--density", "101"},
+      {"--subsector", "--density", "thin"},
+      {"--sector", "--density", "-1"},
+      {"--worlds", "3", "--nature", "5"},
+      {"--worlds", "3", "--nature", "frontier"},
+      {"--worlds", "3", "--starport", "F"},
+      {"--worlds", "3", "--starport", "AB"},
+      {"--worlds", "3", "--format", "xml"},
+      {"--worlds", "3", "--seed", "18446744073709551616"},
+      {"--worlds", "3", "--subsector"},
+      {"--subsector", "--sector", "--map", "map.svg"},
+      {"--worlds", "3", "--map", "map.svg"},
+      {"--worlds", "3", "--density", "dense"},
+      {"--map", "map.svg"},
+      {"--density", "rift"},
+      {"--nature", "2", "--record", "kept.tsv"},
+      {"--starport", "A"},
+      {"--format", "json"},
+      {"--sector", "--map", ""},
+      {"--record", "kept.tsv", "--worlds", "0"},
+      {"--record", "kept.tsv", "--sector", "--map", "map.svg", "extra"},
+  };
+  WorkDir dir;
+  for (const auto& arguments : cases) {
+    const std::string what = argumentText(arguments);
+    const BatchRun run = runBatch(dir.path(), arguments);
+    EXPECT_TRUE(exitedWith(run.status, kRefusedStatus))
+        << what << ": " << describeStatus(run.status);
+    EXPECT_EQ(run.standardOutput, "") << what;
+    EXPECT_TRUE(run.standardError.starts_with("corvander: ")) << what << ": " << run.standardError;
+    EXPECT_EQ(linesOf(run.standardError).size(), 1u) << what << ": " << run.standardError;
+    EXPECT_TRUE(folderNames(dir.path()).empty()) << what << ": a file was made";
+  }
+}
+
+}  // namespace
+}  // namespace e2e
