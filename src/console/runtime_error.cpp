@@ -45,20 +45,6 @@ int restoreBeforeExit(TerminalEnding ending) {
   return terminationSignal != 0 ? kStoppedBySignal : result;
 }
 
-// Ends the process as the terminating signal that came asks: with the
-// signal's own default action, else with status 128 + its number.
-[[noreturn]] void endBySignal() {
-  const int signalNumber = terminationSignal;
-  (void)restoreBeforeExit(TerminalEnding::Signalled);
-  std::signal(signalNumber, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signalNumber);
-  std::_Exit(128 + signalNumber);
-}
-
 // What stopped the program when no file operation did.
 std::string_view consoleFailure(int code) {
   switch (code) {
@@ -133,20 +119,33 @@ std::string runTimeErrorReport(int code, const char* file, unsigned line) {
   return text;
 }
 
+void endAsSignalled(int signalNumber) {
+  (void)restoreBeforeExit(TerminalEnding::Signalled);
+  std::signal(signalNumber, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signalNumber);
+  std::_Exit(128 + signalNumber);
+}
+
 void leaveProgram(int status) {
-  if (restoreBeforeExit(TerminalEnding::Finished) == kStoppedBySignal) endBySignal();
+  if (restoreBeforeExit(TerminalEnding::Finished) == kStoppedBySignal)
+    endAsSignalled(terminationSignal);
   std::_Exit(status);
 }
 
 void stopWithRunTimeError(int code, const char* file, unsigned line) {
-  if (code == kStoppedBySignal) endBySignal();
-  if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal) endBySignal();
+  if (code == kStoppedBySignal) endAsSignalled(terminationSignal);
+  if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal)
+    endAsSignalled(terminationSignal);
   // Text on standard output that did not end its line (a world file's
   // profile line) is not run into.
   const std::string report =
       std::string(standardOutputEndsLine() ? "" : "\r\n") + runTimeErrorReport(code, file, line);
   if (writeStandardOutput(report) == kStoppedBySignal) {
-    endBySignal();
+    endAsSignalled(terminationSignal);
   }
   // The words are for a person; a standard error that is gone is no matter.
   (void)writeAll(STDERR_FILENO, runTimeErrorWords(code, lastFileFailure(), currentFolder()));

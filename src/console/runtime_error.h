@@ -32,6 +32,10 @@ inline void check(int resultCode, const char* file = __builtin_FILE(),
   if (resultCode != kResultOk) stopWithRunTimeError(resultCode, file, line);
 }
 
+// Ends the process as the signal does by default (else with status 128 +
+// its number), the terminal given back and nothing else written.
+[[noreturn]] void endAsSignalled(int signalNumber);
+
 // The end after the user left: the terminal is given back, text kept for
 // later is written, and the process ends with the status.
 [[noreturn]] void leaveProgram(int status);

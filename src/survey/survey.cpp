@@ -2,10 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <string>
 
-#include "console/pending_files.h"
 #include "console/random_source.h"
 #include "console/runtime_error.h"
 #include "console/text_file.h"
@@ -23,23 +21,11 @@ namespace {
 TextFile output = describedFile("the worlds", {});
 TextFile map = describedFile("the map", {});
 
-// A reader that has gone (| head, or the reader of a map sent to a pipe)
-// ends the batch at once and quietly, as SIGPIPE's own default would have,
-// once no file is left half made.
-[[noreturn]] void endAsBrokenPipe() {
-  removePendingFiles();
-  std::signal(SIGPIPE, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGPIPE);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGPIPE);
-  std::_Exit(128 + SIGPIPE);
-}
-
-// check for the batch's writes, with a broken pipe ended as above.
+// check for the batch's writes. A reader that has gone (| head, or the
+// reader of a map sent to a pipe) ends the batch at once and quietly, as
+// SIGPIPE's own default would have, once no file is left half made.
 void checkWrite(int result, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-  if (result != kResultOk && lastFileFailure().errorNumber == EPIPE) endAsBrokenPipe();
+  if (result != kResultOk && lastFileFailure().errorNumber == EPIPE) endAsSignalled(SIGPIPE);
   check(result, file, line);
 }
 
