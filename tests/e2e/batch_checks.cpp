@@ -1,16 +1,15 @@
 #include "e2e/batch_checks.h"
+#include "e2e/terminal_harness.h"
 
 #include <filesystem>
 #include <system_error>
-
-#include "e2e/batch_runner.h"
 
 namespace e2e {
 
 testing::AssertionResult pythonAccepts(const WorkDir& dir, const std::string& script,
                                        const std::string& arguments) {
   dir.write("check.py", script);
-  const BatchRun run = runShell(dir.path(), "python3 check.py " + arguments);
+  const LineModeResult run = runShell(dir.path(), "python3 check.py " + arguments);
   if (exitedWith(run.status, 0) && run.standardOutput == "ok\n") return testing::AssertionSuccess();
   return testing::AssertionFailure()
          << "python3 check.py " << arguments << ": " << describeStatus(run.status) << "\n"
@@ -75,7 +74,7 @@ print("ok")
 )";
 
 testing::AssertionResult rendersWithoutWarnings(const WorkDir& dir, const std::string& map) {
-  const BatchRun run = runShell(dir.path(), "rsvg-convert -o rendered.png " + map);
+  const LineModeResult run = runShell(dir.path(), "rsvg-convert -o rendered.png " + map);
   if (!exitedWith(run.status, 0) || !run.standardError.empty()) {
     return testing::AssertionFailure() << "rsvg-convert " << map << ": "
                                        << describeStatus(run.status) << " " << run.standardError;

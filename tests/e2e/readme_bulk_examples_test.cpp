@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "e2e/batch_checks.h"
-#include "e2e/batch_runner.h"
 #include "e2e/terminal_harness.h"
 
 namespace e2e {
@@ -48,7 +47,7 @@ TEST(ReadmeBulkExamples, RunAsWrittenAndLeaveWhatTheySay) {
     WorkDir root;
     std::filesystem::create_directory_symlink(std::filesystem::path(CORVANDER_BINARY).parent_path(),
                                               root.file("build"));
-    const BatchRun run = runShell(root.path(), example);
+    const LineModeResult run = runShell(root.path(), example);
     ASSERT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status);
     EXPECT_EQ(run.standardError, "");
     int checks = 0;

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "e2e/batch_checks.h"
-#include "e2e/batch_runner.h"
 #include "e2e/terminal_harness.h"
 #include "e2e/world_pass.h"
 #include "file_size_limit.h"
@@ -53,7 +52,7 @@ std::vector<std::string> column(const std::string& table, int index) {
   return values;
 }
 
-testing::AssertionResult ranCleanly(const BatchRun& run, const std::string& what) {
+testing::AssertionResult ranCleanly(const LineModeResult& run, const std::string& what) {
   if (run.timedOut) return testing::AssertionFailure() << what << ": timed out";
   if (!exitedWith(run.status, 0)) {
     return testing::AssertionFailure() << what << ": " << describeStatus(run.status) << "\n"
@@ -76,17 +75,20 @@ TEST(Survey, TheSameSeedGivesTheSameBytes) {
   };
   for (const auto& batch : batches) {
     const std::string what = argumentText(batch);
-    const BatchRun first = runBatch(dir.path(), withArguments(batch, {"--seed", "31337"}));
+    const LineModeResult first =
+        runLineMode(dir.path(), "", withArguments(batch, {"--seed", "31337"}));
     ASSERT_TRUE(ranCleanly(first, what));
     const std::string firstMap = dir.exists("map.svg") ? dir.read("map.svg") : "";
-    const BatchRun again = runBatch(dir.path(), withArguments(batch, {"--seed", "31337"}));
+    const LineModeResult again =
+        runLineMode(dir.path(), "", withArguments(batch, {"--seed", "31337"}));
     ASSERT_TRUE(ranCleanly(again, what));
     EXPECT_EQ(again.standardOutput, first.standardOutput) << what;
     EXPECT_FALSE(first.standardOutput.empty()) << what;
     if (!firstMap.empty()) {
       EXPECT_EQ(dir.read("map.svg"), firstMap) << what;
     }
-    const BatchRun other = runBatch(dir.path(), withArguments(batch, {"--seed", "31338"}));
+    const LineModeResult other =
+        runLineMode(dir.path(), "", withArguments(batch, {"--seed", "31338"}));
     EXPECT_NE(other.standardOutput, first.standardOutput) << what;
   }
 }
@@ -109,9 +111,10 @@ TEST(Survey, EachWorldIsTheDialoguesWorldOfItsSeed) {
   dir.writeConfig("");  // the world file on standard output
   for (const auto& c : cases) {
     const std::string what = argumentText(c.batch);
-    const BatchRun tab =
-        runBatch(dir.path(), withArguments(c.batch, {"--seed", "900", "--format", "tab"}));
-    const BatchRun text = runBatch(dir.path(), withArguments(c.batch, {"--seed", "900"}));
+    const LineModeResult tab =
+        runLineMode(dir.path(), "", withArguments(c.batch, {"--seed", "900", "--format", "tab"}));
+    const LineModeResult text =
+        runLineMode(dir.path(), "", withArguments(c.batch, {"--seed", "900"}));
     ASSERT_TRUE(ranCleanly(tab, what));
     ASSERT_TRUE(ranCleanly(text, what));
     const std::vector<std::string> hexes = column(tab.standardOutput, 0);
@@ -123,7 +126,7 @@ TEST(Survey, EachWorldIsTheDialoguesWorldOfItsSeed) {
       EXPECT_EQ(seeds[i], std::to_string(900 + i)) << what;
       const std::string input = "\nn\n" + c.natureAnswer + "\n" + c.starportAnswers + "\n" +
                                 names[i] + "\n" + hexes[i] + "\n\nn\n";
-      const BatchRun dialogue = runBatch(dir.path(), {"--seed", seeds[i]}, input);
+      const LineModeResult dialogue = runLineMode(dir.path(), input, {"--seed", seeds[i]});
       ASSERT_TRUE(exitedWith(dialogue.status, 0)) << what << ": " << dialogue.standardError;
       const std::string& file = dialogue.standardOutput;
       EXPECT_EQ(file.substr(file.rfind("\r\n") + 2), lines[i]) << what << ", world " << i;
@@ -137,13 +140,14 @@ TEST(Survey, EachWorldIsTheDialoguesWorldOfItsSeed) {
 TEST(Survey, HexesAndNamesLeaveTheWorldsAsTheyAre) {
   WorkDir dir;
   for (const char* density : {"sparse", "dense", "100"}) {
-    const BatchRun hexes = runBatch(
-        dir.path(), {"--subsector", "--density", density, "--seed", "77", "--format", "tab"});
+    const LineModeResult hexes = runLineMode(
+        dir.path(), "", {"--subsector", "--density", density, "--seed", "77", "--format", "tab"});
     ASSERT_TRUE(ranCleanly(hexes, density));
     const std::vector<std::string> uwps = column(hexes.standardOutput, 2);
     ASSERT_FALSE(uwps.empty());
-    const BatchRun plain = runBatch(
-        dir.path(), {"--worlds", std::to_string(uwps.size()), "--seed", "77", "--format", "tab"});
+    const LineModeResult plain =
+        runLineMode(dir.path(), "",
+                    {"--worlds", std::to_string(uwps.size()), "--seed", "77", "--format", "tab"});
     ASSERT_TRUE(ranCleanly(plain, density));
     EXPECT_EQ(column(plain.standardOutput, 2), uwps) << density;
     EXPECT_EQ(column(plain.standardOutput, 8), column(hexes.standardOutput, 8)) << density;
@@ -152,13 +156,15 @@ TEST(Survey, HexesAndNamesLeaveTheWorldsAsTheyAre) {
 
 TEST(Survey, DensityNoneAndDensityAll) {
   WorkDir dir;
-  const BatchRun none = runBatch(dir.path(), {"--sector", "--density", "0", "--format", "tab",
-                                              "--seed", "4", "--map", "none.svg"});
+  const LineModeResult none = runLineMode(
+      dir.path(), "",
+      {"--sector", "--density", "0", "--format", "tab", "--seed", "4", "--map", "none.svg"});
   ASSERT_TRUE(ranCleanly(none, "density 0"));
   EXPECT_EQ(none.standardOutput, "Hex\tName\tUWP\tBases\tRemarks\tZone\tPBG\tNature\tSeed\n");
   EXPECT_TRUE(pythonAccepts(dir, kMapCheck, "none.svg 'Sector, seed 4' 1280 0"));
   for (const char* mode : {"--subsector", "--sector"}) {
-    const BatchRun all = runBatch(dir.path(), {mode, "--density", "100", "--format", "tab"});
+    const LineModeResult all =
+        runLineMode(dir.path(), "", {mode, "--density", "100", "--format", "tab"});
     ASSERT_TRUE(ranCleanly(all, mode));
     const std::vector<std::string> hexes = column(all.standardOutput, 0);
     const int columns = std::string(mode) == "--sector" ? 32 : 8;
@@ -187,7 +193,8 @@ TEST(Survey, JsonLinesReadBackThroughAJsonParser) {
   };
   for (const auto& c : cases) {
     const std::string what = argumentText(c.batch);
-    const BatchRun run = runBatch(dir.path(), withArguments(c.batch, {"--format", "json"}));
+    const LineModeResult run =
+        runLineMode(dir.path(), "", withArguments(c.batch, {"--format", "json"}));
     ASSERT_TRUE(ranCleanly(run, what));
     dir.write("worlds.jsonl", run.standardOutput);
     EXPECT_TRUE(pythonAccepts(dir, kJsonCheck, std::string("worlds.jsonl ") + c.hexes)) << what;
@@ -199,13 +206,15 @@ TEST(Survey, JsonLinesReadBackThroughAJsonParser) {
 TEST(Survey, TheTableReadsAsTsvAndTheRecordHoldsTheSame) {
   WorkDir dir;
   const std::vector<std::string> batch = {"--subsector", "--seed", "12", "--format", "tab"};
-  const BatchRun run = runBatch(dir.path(), withArguments(batch, {"--record", "kept.tsv"}));
+  const LineModeResult run =
+      runLineMode(dir.path(), "", withArguments(batch, {"--record", "kept.tsv"}));
   ASSERT_TRUE(ranCleanly(run, "the table"));
   dir.write("table.tsv", run.standardOutput);
   const std::size_t worlds = linesOf(run.standardOutput).size() - 1;
   EXPECT_TRUE(pythonAccepts(dir, kTableCheck, "table.tsv " + std::to_string(worlds)));
   EXPECT_EQ(dir.read("kept.tsv"), run.standardOutput);
-  const BatchRun again = runBatch(dir.path(), {"--worlds", "2", "--record", "kept.tsv"});
+  const LineModeResult again =
+      runLineMode(dir.path(), "", {"--worlds", "2", "--record", "kept.tsv"});
   ASSERT_TRUE(ranCleanly(again, "a second batch"));
   EXPECT_TRUE(pythonAccepts(dir, kTableCheck, "kept.tsv " + std::to_string(worlds + 2)));
 }
@@ -213,8 +222,8 @@ TEST(Survey, TheTableReadsAsTsvAndTheRecordHoldsTheSame) {
 TEST(Survey, TheMapRendersAndParsesAsXml) {
   WorkDir dir;
   for (const char* mode : {"--subsector", "--sector"}) {
-    const BatchRun run =
-        runBatch(dir.path(), {mode, "--seed", "5", "--format", "tab", "--map", "map.svg"});
+    const LineModeResult run =
+        runLineMode(dir.path(), "", {mode, "--seed", "5", "--format", "tab", "--map", "map.svg"});
     ASSERT_TRUE(ranCleanly(run, mode));
     const std::vector<std::string> names = column(run.standardOutput, 1);
     std::string nameList;
@@ -231,7 +240,7 @@ TEST(Survey, TheMapRendersAndParsesAsXml) {
   }
 }
 
-std::string runTimeErrorLine(const BatchRun& run) {
+std::string runTimeErrorLine(const LineModeResult& run) {
   return run.standardOutput.substr(0, run.standardOutput.find("\r\n") + 2);
 }
 
@@ -250,7 +259,7 @@ TEST(Survey, AFailedMapLeavesNoPartOfItself) {
       {"missing/map.svg", 2, "cannot create the map 'missing/map.svg' in "},
   };
   for (const auto& c : cases) {
-    const BatchRun run = runBatch(dir.path(), {"--sector", "--map", c.path});
+    const LineModeResult run = runLineMode(dir.path(), "", {"--sector", "--map", c.path});
     EXPECT_TRUE(exitedWith(run.status, c.code)) << c.path << ": " << describeStatus(run.status);
     EXPECT_TRUE(isRunTimeErrorReport(run.standardOutput, c.code)) << run.standardOutput;
     EXPECT_TRUE(run.standardOutput.find(" at 0502:") != std::string::npos) << run.standardOutput;
@@ -265,7 +274,7 @@ TEST(Survey, AFailedMapLeavesNoPartOfItself) {
     const FileSizeLimit limit(20000);
     ASSERT_TRUE(limit.applied());
     for (const char* path : {"old.svg", "new.svg"}) {
-      const BatchRun run = runBatch(dir.path(), {"--sector", "--map", path});
+      const LineModeResult run = runLineMode(dir.path(), "", {"--sector", "--map", path});
       EXPECT_TRUE(exitedWith(run.status, 101)) << path << ": " << describeStatus(run.status);
       EXPECT_NE(runTimeErrorLine(run).find("Runtime error 101 at 0502:"), std::string::npos)
           << run.standardOutput;
@@ -277,7 +286,7 @@ TEST(Survey, AFailedMapLeavesNoPartOfItself) {
   EXPECT_EQ(dir.read("old.svg"), "the old map");
   EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"folder", "old.svg"}));
   // Standard output that cannot take the worlds: the new map goes too.
-  const BatchRun full =
+  const LineModeResult full =
       runShell(dir.path(), std::string(CORVANDER_BINARY) + " --sector --map full.svg > /dev/full");
   EXPECT_TRUE(exitedWith(full.status, 101)) << describeStatus(full.status);
   EXPECT_NE(full.standardError.find("cannot write the worlds (standard output): "),
@@ -291,7 +300,8 @@ TEST(Survey, AMapThroughASymbolicLinkKeepsTheLink) {
   fs::create_directory(dir.file("maps"));
   dir.write("maps/real.svg", "old");
   fs::create_symlink("maps/real.svg", dir.file("link.svg"));
-  const BatchRun run = runBatch(dir.path(), {"--subsector", "--seed", "3", "--map", "link.svg"});
+  const LineModeResult run =
+      runLineMode(dir.path(), "", {"--subsector", "--seed", "3", "--map", "link.svg"});
   ASSERT_TRUE(ranCleanly(run, "through a link"));
   EXPECT_TRUE(fs::is_symlink(dir.file("link.svg")));
   EXPECT_EQ(fs::read_symlink(dir.file("link.svg")), "maps/real.svg");
@@ -309,7 +319,8 @@ TEST(Survey, AMapToAFifoIsWrittenInPlace) {
     std::ifstream in(dir.file("map.fifo"), std::ios::binary);
     received.assign(std::istreambuf_iterator<char>(in), {});
   });
-  const BatchRun run = runBatch(dir.path(), {"--subsector", "--seed", "3", "--map", "map.fifo"});
+  const LineModeResult run =
+      runLineMode(dir.path(), "", {"--subsector", "--seed", "3", "--map", "map.fifo"});
   reader.join();
   ASSERT_TRUE(ranCleanly(run, "to a FIFO"));
   EXPECT_TRUE(fs::is_fifo(dir.file("map.fifo")));
@@ -322,7 +333,8 @@ TEST(Survey, AMapToAFifoIsWrittenInPlace) {
     char start[100];
     in.read(start, sizeof start);
   });
-  const BatchRun cut = runBatch(dir.path(), {"--sector", "--density", "100", "--map", "map.fifo"});
+  const LineModeResult cut =
+      runLineMode(dir.path(), "", {"--sector", "--density", "100", "--map", "map.fifo"});
   shortReader.join();
   EXPECT_TRUE(WIFSIGNALED(cut.status) && WTERMSIG(cut.status) == SIGPIPE)
       << describeStatus(cut.status);
@@ -342,7 +354,7 @@ TEST(Survey, AReaderThatStopsEarlyEndsTheBatchQuietly) {
   };
   for (const auto& batch : batches) {
     const std::string what = argumentText(batch);
-    const BatchRun run = runBatchClosedAfter(dir.path(), batch, 3);
+    const LineModeResult run = runLineModeClosedAfter(dir.path(), batch, 3);
     EXPECT_FALSE(run.timedOut) << what;
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGPIPE)
         << what << ": " << describeStatus(run.status);
@@ -386,7 +398,7 @@ TEST(Survey, BadInputIsRefusedWithoutAFileMade) {
   WorkDir dir;
   for (const auto& arguments : cases) {
     const std::string what = argumentText(arguments);
-    const BatchRun run = runBatch(dir.path(), arguments);
+    const LineModeResult run = runLineMode(dir.path(), "", arguments);
     EXPECT_TRUE(exitedWith(run.status, kRefusedStatus))
         << what << ": " << describeStatus(run.status);
     EXPECT_EQ(run.standardOutput, "") << what;

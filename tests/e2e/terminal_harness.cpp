@@ -10,6 +10,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -62,21 +64,28 @@ struct ChildEnvironment {
   }
 };
 
-// The command line of the child, made before fork: the wrapper's words if
-// any, then the program and its arguments.
+// The command line of the child, made before fork: the path run and its
+// words, the first of them its name.
 struct ChildCommand {
   std::string path;
   std::vector<std::string> words;
   std::vector<char*> pointers;
 
-  ChildCommand(const std::vector<std::string>& wrapper, const std::vector<std::string>& arguments)
-      : path(wrapper.empty() ? CORVANDER_BINARY : wrapper.front()), words(wrapper) {
-    words.emplace_back(wrapper.empty() ? "corvander" : CORVANDER_BINARY);
-    words.insert(words.end(), arguments.begin(), arguments.end());
+  ChildCommand(std::string commandPath, std::vector<std::string> commandWords)
+      : path(std::move(commandPath)), words(std::move(commandWords)) {
     for (std::string& word : words) pointers.push_back(word.data());
     pointers.push_back(nullptr);
   }
 };
+
+// The program and its arguments, started by the wrapper's command if any.
+ChildCommand programCommand(const std::vector<std::string>& wrapper,
+                            const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = wrapper;
+  words.emplace_back(wrapper.empty() ? "corvander" : CORVANDER_BINARY);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return ChildCommand(wrapper.empty() ? CORVANDER_BINARY : wrapper.front(), std::move(words));
+}
 
 // Only async-signal-safe calls from here on: this runs between fork and exec.
 [[noreturn]] void execProgram(char* const* environment, const ChildCommand& command,
@@ -253,7 +262,7 @@ TerminalSession::TerminalSession(const SessionOptions& options)
   }
 
   ChildEnvironment environment(options.terminalTypeUnset ? nullptr : options.terminalType.c_str());
-  const ChildCommand command(options.wrapper, options.arguments);
+  const ChildCommand command = programCommand(options.wrapper, options.arguments);
   const std::vector<int> ignoredSignals = options.ignoredSignals;
   const std::string workDir = options.workDir;
   child_ = fork();
@@ -578,10 +587,14 @@ std::string TerminalSession::dump() const {
 
 // ---- line mode
 
-LineModeResult runLineMode(const std::string& workDir, std::string_view input,
-                           const std::vector<std::string>& arguments) {
+namespace {
+
+// The child in workDir with standard input from `input`, no controlling
+// terminal, standard output and error captured; standard output is closed
+// after `lines` line feeds when lines >= 0, as by `| head -n lines`.
+LineModeResult runWithoutTerminal(const std::string& workDir, const ChildCommand& command,
+                                  std::string_view input, int lines) {
   LineModeResult result;
-  const ChildCommand command({}, arguments);
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -631,10 +644,16 @@ LineModeResult runLineMode(const std::string& workDir, std::string_view input,
     if (poll(watched, 3, 50) < 0 && errno != EINTR) break;
     for (int i = 0; i < 2; ++i) {
       if (readers[i] < 0 || watched[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(readers[i], buffer, sizeof buffer);
+      char buffer[65536];
+      // Byte by byte where the reader is to stop at a line.
+      const ssize_t got = read(readers[i], buffer, i == 0 && lines >= 0 ? 1 : sizeof buffer);
       if (got > 0) {
         sinks[i]->append(buffer, static_cast<std::size_t>(got));
+        if (i == 0 && lines >= 0 &&
+            std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n') == lines) {
+          close(readers[0]);
+          readers[0] = -1;
+        }
       } else if (got == 0 || errno != EINTR) {
         close(readers[i]);
         readers[i] = -1;
@@ -652,9 +671,50 @@ LineModeResult runLineMode(const std::string& workDir, std::string_view input,
   for (const int fd : {readers[0], readers[1], writer}) {
     if (fd >= 0) close(fd);
   }
-  waitpid(child, &result.status, 0);
+  // The program may still be writing after its reader left; it must end by
+  // itself, within the deadline.
+  while (waitpid(child, &result.status, WNOHANG) == 0) {
+    if (Clock::now() >= deadline) {
+      result.timedOut = true;
+      kill(child, SIGKILL);
+      waitpid(child, &result.status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   sigaction(SIGPIPE, &previous, nullptr);
   return result;
+}
+
+}  // namespace
+
+LineModeResult runLineMode(const std::string& workDir, std::string_view input,
+                           const std::vector<std::string>& arguments) {
+  return runWithoutTerminal(workDir, programCommand({}, arguments), input, -1);
+}
+
+LineModeResult runLineModeClosedAfter(const std::string& workDir,
+                                      const std::vector<std::string>& arguments, int lines) {
+  return runWithoutTerminal(workDir, programCommand({}, arguments), {}, lines);
+}
+
+LineModeResult runShell(const std::string& workDir, const std::string& command) {
+  return runWithoutTerminal(workDir, ChildCommand("/bin/sh", {"sh", "-c", command}), {}, -1);
+}
+
+std::string argumentText(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) text += (text.empty() ? "" : " ") + argument;
+  return text;
+}
+
+std::vector<std::string> folderNames(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace e2e

@@ -192,10 +192,22 @@ struct LineModeResult {
   bool timedOut = false;
 };
 
-// The program with standard input from `input`, no controlling terminal,
-// standard output and error captured.
+// The program in workDir with the arguments after its name, standard input
+// from `input`, no controlling terminal, standard output and error captured,
+// as a batch is run from a script.
 LineModeResult runLineMode(const std::string& workDir, std::string_view input,
                            const std::vector<std::string>& arguments = {});
+// As runLineMode without input, but standard output is closed after `lines`
+// line feeds have been read, as by `| head -n lines`.
+LineModeResult runLineModeClosedAfter(const std::string& workDir,
+                                      const std::vector<std::string>& arguments, int lines);
+// `sh -c command` in workDir; its standard output and error kept apart.
+LineModeResult runShell(const std::string& workDir, const std::string& command);
+
+// "--worlds 3 --seed 7", for messages.
+std::string argumentText(const std::vector<std::string>& arguments);
+// The names in the folder, sorted, without . and ..
+std::vector<std::string> folderNames(const std::string& path);
 
 // "exited with 3", "killed by signal 2", for messages.
 std::string describeStatus(int status);
