@@ -58,6 +58,7 @@ constexpr std::string_view kUsage =
     "  corvander --seed 1234               the same worlds for the same answers\n"
     "  corvander --record campaign.tsv     keep every world made in a table\n"
     "  corvander --worlds 20 --nature mature --format json\n"
+    "  corvander --worlds 10 --starport A --format tab\n"
     "  corvander --sector --density sparse --format tab > sector.tsv\n"
     "  corvander --subsector --seed 7 --map subsector.svg\n"
     "\n"
