@@ -11,7 +11,6 @@
 struct TerminalCapabilities {
   std::string clearScreen;       // clear
   std::string cursorAddress;     // cup
-  std::string cursorHome;        // home
   std::string carriageReturn;    // cr
   std::string cursorLeft;        // cub1
   std::string cursorRight;       // cuf1

@@ -154,8 +154,7 @@ bool sameModes(const termios& a, const termios& b) {
 }  // namespace
 
 int terminalColour(int consoleColourNumber) {
-  static constexpr int kLow[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kLow[consoleColourNumber & 7] | (consoleColourNumber & 8);
+  return kTerminalColourIndex[consoleColourNumber & 7] | (consoleColourNumber & 8);
 }
 
 int consoleColour(int terminalIndex) {
