@@ -56,8 +56,8 @@ struct TerminalState {
   int descriptor = -1;
   termios originalModes{};
   TerminalCapabilities caps;
-  std::vector<std::string> keyStrings;  // what its keys send, from terminfo
-  int height = kScreenRows;             // the terminal's size
+  std::vector<KeyString> keyStrings;  // what its keys send, from terminfo
+  int height = kScreenRows;           // the terminal's size
   int width = kScreenColumns;
   bool tooSmall = false;
   bool hasMargins = false;   // larger than the screen: the rest stays cleared

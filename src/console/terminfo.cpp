@@ -225,13 +225,15 @@ TerminalCapabilities readTerminalCapabilities() {
   return caps;
 }
 
-std::vector<std::string> readKeyStrings() {
-  std::vector<std::string> keys;
+std::vector<KeyString> readKeyStrings() {
+  std::vector<KeyString> keys;
   for (int i = 0; strnames[i] != nullptr; ++i) {
     const std::string_view name = strnames[i];
     if (!name.starts_with('k')) continue;
     std::string value = stringCapability(strnames[i]);
-    if (value.size() >= 2 && value[0] == '\x1b') keys.push_back(std::move(value));
+    if (value.size() >= 2 && value[0] == '\x1b') {
+      keys.push_back(KeyString{std::string(name), std::move(value)});
+    }
   }
   return keys;
 }

@@ -18,7 +18,7 @@ struct TextFile {
   FileMode mode = FileMode::Closed;
   int descriptor = -1;
   FileTarget target = FileTarget::NamedFile;  // told by the name at opening
-  std::string output;  // waiting to go out
+  std::string output;                         // waiting to go out
   ByteReader input;
   bool restOfLineUnread = false;  // a line cut at its capacity, skipped on the next read
   // A new file beside `name` (beside its target for a symbolic link) that
