@@ -1,13 +1,14 @@
 // The life of a key: waitForBytes reads the terminal's bytes into tty.input;
 // terminalReadKey hands the unread ones to decodeKey, which takes one key off
 // the front, or asks for more within kEscapeWaitMs of an Esc; a key that adds
-// nothing (kind Other) is dropped, and any other goes to the line editor.
+// nothing (kind Other) is dropped, Ctrl-L having the next frame sent whole
+// first, and any other goes to the line editor.
 //
 // The life of a frame: the line editor hands the console model's screen to
 // terminalReadKey, which calls present once no input is waiting; present
 // keeps it as the frame last presented and has encodeFrame turn the change
 // from what the terminal shows (tty.shown) into bytes, which send writes. After
-// a resize or a suspension, redraw sends the whole frame again.
+// a resize, a suspension or Ctrl-L, redraw sends the whole frame again.
 #include "console/terminal.h"
 
 #include <fcntl.h>
@@ -49,6 +50,9 @@ constexpr int kLeastColumns = 75;
 // How long each further byte of a key may take once its Esc has come; a
 // person typing is slower.
 constexpr int kEscapeWaitMs = 25;
+
+// Ctrl-L: the terminal is cleared and the whole screen sent again.
+constexpr unsigned char kRedrawByte = 12;
 
 // Every signal whose default action ends the program (the terminal is given
 // back first; the real-time ones too), and Ctrl-Z, are handled unless they
@@ -270,8 +274,8 @@ void forgetShown() {
 }
 
 // The frame last presented, sent whole on a cleared terminal of the size it
-// has now: after a resize or a suspension. Before the first frame there is
-// nothing to send; the first wait for a key shows it.
+// has now: after a resize, a suspension or Ctrl-L. Before the first frame
+// there is nothing to send; the first wait for a key shows it.
 std::string redrawBytes() {
   takeSize();
   forgetShown();
@@ -520,8 +524,11 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
       const DecodedKey decoded =
           decodeKey(unreadBytes(tty.input), tty.escapeWaitOver || full, tty.keyStrings);
       if (!decoded.needMoreBytes) {
+        const bool redrawAsked = decoded.used == 1 && unreadBytes(tty.input)[0] == kRedrawByte;
         tty.input.start += decoded.used;
         tty.escapeWaitOver = false;
+        // Shown whole at the wait for the next key that has not come.
+        if (redrawAsked) forgetShown();
         if (decoded.key.kind == KeyKind::Other) continue;
         key = decoded.key;
         return kResultOk;

@@ -156,6 +156,45 @@ TEST_F(TerminalSize, ResizesMidPromptRedrawAndLoseNothingTyped) {
   EXPECT_EQ(dir.read("corvande.dat"), typed + "\r\n");
 }
 
+// Another program's output over the screen, its margins and the notice,
+// leaving its own colours and the cursor elsewhere: Ctrl-L makes the screen
+// whole again, and adds nothing to the answer.
+TEST_F(TerminalSize, CtrlLRedrawsAGarbledScreenAndKeepsTheAnswer) {
+  constexpr std::string_view kGarbage =
+      "\x1b[0m\x1b[2J\x1b[3;3Hscribbled over\x1b[1;31;43m\x1b[9;60H";
+  TerminalSession& t = start(25, 80);
+  ASSERT_TRUE(answerTitle(t));
+  ASSERT_TRUE(answerPrompt(t, kChangePath, "y"));
+  ASSERT_TRUE(waitForPrompt(t, kNewPath));
+  t.send("a");
+  const struct {
+    int rows, columns, top, left;  // top -1: the notice
+    const char* typed;
+  } steps[] = {
+      {25, 80, 0, 0, "b"}, {30, 100, 2, 10, "c"}, {20, 74, -1, -1, "d"}, {25, 80, 0, 0, "e"}};
+  std::string typed = "a";
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
+    const auto whole = [&] {
+      if (t.screenContains("scribbled over")) return false;
+      if (step.top < 0) return t.screenContains(kNotice);
+      return promptAtCursor(t, std::string(kNewPath) + typed) &&
+             static_cast<bool>(showsFrameAt(t, step.top, step.left));
+    };
+    if (step.rows != t.rows() || step.columns != t.columns()) t.resize(step.rows, step.columns);
+    ASSERT_TRUE(t.waitUntil(whole, "the screen before it is written over"));
+    t.writeToTerminal(kGarbage);
+    ASSERT_TRUE(t.waitForText("scribbled over"));
+    t.send(keys::kCtrlL);
+    ASSERT_TRUE(t.waitUntil(whole, "the screen whole again"));
+    t.send(step.typed);
+    typed += step.typed;
+  }
+  t.send("\r");
+  ASSERT_TRUE(waitForPrompt(t, kNatureLastLine));
+  EXPECT_EQ(dir.read("corvande.dat"), typed + "\r\n");
+}
+
 TEST_F(TerminalSize, WithoutAlternateScreenTheEndClearsTheWholeTerminal) {
   for (const auto& [rows, columns] : {std::pair{24, 80}, std::pair{30, 100}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
