@@ -98,19 +98,12 @@ TEST_F(Spine, AnotherWorldAsksAgainStartsAPassOrEnds) {
   expectEndsWithStatus(0);
 }
 
-TEST_F(Spine, EscapeSequencesAddNothingAndEditingKeysWork) {
+// The sequences of other keys, which add nothing, are in typed_keys_test.cpp.
+TEST_F(Spine, BackspaceAndEscEditTheAnswer) {
   TerminalSession& t = start();
   ASSERT_TRUE(runPassToAnotherWorld(t));
   const Position prompt = t.cursor();
 
-  const char* sequences[] = {
-      "\x1b[A",    "\x1b[B",   "\x1b[C",  "\x1b[D",  // arrows
-      "\x1bOP",    "\x1b[11~",                       // F1, two ways
-      "\x1b[H",    "\x1bOH",   "\x1b[1~",            // Home
-      "\x1b[3~",   "\x1b[5~",                        // Delete, PageUp
-      "\x1b[1;5C", "\x1b[[A",                        // Ctrl-Right, a Linux console F1
-  };
-  for (const char* sequence : sequences) t.send(sequence);
   t.send("q");
   ASSERT_TRUE(t.waitForCursor(Position{prompt.column + 1, prompt.row}));
   EXPECT_EQ(t.text(prompt.column, prompt.row, 3), "q  ");

@@ -1,18 +1,16 @@
-// The terminal at its edges: keys typed fast, signals during waits that are
-// not for a key, signals the caller ignores, terminals without an alternate
-// screen, that ignore it, without colours or without an entry of their own.
+// The terminal at its edges: signals during waits that are not for a key,
+// signals the caller ignores, terminals without an alternate screen, that
+// ignore it, without colours or without an entry of their own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "console/libvterm_terminal.h"
 #include "e2e/terminal_harness.h"
@@ -38,46 +36,6 @@ class TerminalEdges : public testing::Test {
   WorkDir dir;
   std::optional<TerminalSession> session;
 };
-
-TEST_F(TerminalEdges, KeysTypedFastAreEachKept) {
-  const struct {
-    const char* name;
-    std::string first;   // written at once
-    std::string second;  // written a moment later, if any
-    std::string stored;
-  } cases[] = {
-      {"Esc then more keys", "abc\x1bxy\r", "", "xy"},
-      {"Esc Esc",
-       "ab\x1b\x1b"
-       "cd\r",
-       "", "cd"},
-      {"Esc Backspace",
-       "ab\x1b\x7f"
-       "cd\r",
-       "", "cd"},
-      {"Esc Enter", "abc\x1b\r", "", ""},
-      {"CSI with parameters", "ab\x1b[1;5C\x1b[200~cd\r", "", "abcd"},
-      {"SS3", "ab\x1bOPcd\r", "", "abcd"},
-      {"Linux console function key", "ab\x1b[[Acd\r", "", "abcd"},
-      {"sequence split across reads", "ab\x1b[1;", "5Ccd\r", "abcd"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    dir.writeConfig("world.txt");
-    session.reset();
-    TerminalSession& t = start();
-    ASSERT_TRUE(answerTitle(t));
-    ASSERT_TRUE(answerPrompt(t, kChangePath, "y"));
-    ASSERT_TRUE(waitForPrompt(t, kNewPath));
-    t.send(c.first);
-    if (!c.second.empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      t.send(c.second);
-    }
-    ASSERT_TRUE(waitForPrompt(t, kNatureLastLine));
-    EXPECT_EQ(dir.read("corvande.dat"), c.stored + "\r\n");
-  }
-}
 
 TEST_F(TerminalEdges, EndingSignalsEndTheOpenOfAFifo) {
   const struct {
