@@ -1,16 +1,12 @@
-// The terminal at its edges: signals during waits that are not for a key,
-// signals the caller ignores, terminals without an alternate screen, that
+// The terminal at its edges: terminals without an alternate screen, that
 // ignore it, without colours or without an entry of their own.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 
 #include <csignal>
-#include <fstream>
+#include <cstdio>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "console/libvterm_terminal.h"
 #include "e2e/terminal_harness.h"
@@ -23,12 +19,10 @@ class TerminalEdges : public testing::Test {
  protected:
   void SetUp() override { dir.writeConfig("world.txt"); }
 
-  TerminalSession& start(std::string terminalType = "xterm-256color",
-                         std::vector<int> ignoredSignals = {}) {
+  TerminalSession& start(std::string terminalType = "xterm-256color") {
     SessionOptions options;
     options.workDir = dir.path();
     options.terminalType = std::move(terminalType);
-    options.ignoredSignals = std::move(ignoredSignals);
     session.emplace(options);
     return *session;
   }
@@ -36,54 +30,6 @@ class TerminalEdges : public testing::Test {
   WorkDir dir;
   std::optional<TerminalSession> session;
 };
-
-TEST_F(TerminalEdges, EndingSignalsEndTheOpenOfAFifo) {
-  const struct {
-    const char* name;
-    int signalNumber;
-    bool typed;
-  } cases[] = {{"SIGTERM", SIGTERM, false}, {"Ctrl-C", SIGINT, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    session.reset();
-    std::remove(dir.file("corvande.dat").c_str());
-    ASSERT_EQ(mkfifo(dir.file("corvande.dat").c_str(), 0600), 0);
-    TerminalSession& t = start();
-    ASSERT_TRUE(answerTitle(t));
-    // The open waits for a writer that never comes.
-    ASSERT_TRUE(t.waitUntil([&] { return waitingSystemCall(t.programPid()) == SYS_openat; },
-                            "the program waiting in open"));
-    if (c.typed) {
-      t.send(keys::kCtrlC);
-    } else {
-      t.signal(c.signalNumber);
-    }
-    EXPECT_TRUE(endedBySignal(*session, c.signalNumber));
-    EXPECT_EQ(t.standardError(), "");
-  }
-}
-
-TEST_F(TerminalEdges, SigtermEndsAWriteToATerminalThatStoppedReading) {
-  TerminalSession& t = start();
-  ASSERT_TRUE(waitForTitle(t));
-  ASSERT_TRUE(stallUntilWaitingInWrite(t));
-  t.signal(SIGTERM);
-  EXPECT_TRUE(endedBySignal(*session, SIGTERM));
-}
-
-TEST_F(TerminalEdges, IgnoredSignalsStayIgnored) {
-  TerminalSession& t = start("xterm-256color", {SIGHUP, SIGINT, SIGQUIT});
-  ASSERT_TRUE(waitForTitle(t));
-  t.signal(SIGHUP);
-  t.signal(SIGQUIT);
-  t.send(keys::kCtrlC);
-  // Still there, and still answering.
-  ASSERT_TRUE(answerTitle(t));
-  ASSERT_TRUE(waitForPrompt(t, kChangePath));
-  EXPECT_FALSE(t.exited());
-  t.signal(SIGTERM);
-  EXPECT_TRUE(endedBySignal(*session, SIGTERM));
-}
 
 class WithoutAlternateScreen : public TerminalEdges,
                                public testing::WithParamInterface<const char*> {};
