@@ -134,8 +134,8 @@ void writeReport(int fd, int kind, int value) {
     if (WIFSTOPPED(status)) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
       writeReport(reports, kShellStopped, WSTOPSIG(status));
-      char command = 0;
-      if (read(commands, &command, 1) != 1) _exit(0);
+      char resume = 0;
+      if (read(commands, &resume, 1) != 1) _exit(0);
       tcsetpgrp(STDIN_FILENO, program);
       kill(-program, SIGCONT);
       continue;
