@@ -15,10 +15,13 @@ constexpr unsigned char kEscape = 27;
 constexpr std::size_t kLongestPrefix = 64;
 
 // Key strings as terminfo gives them, some of them prefixes of others.
-const std::string kKeyStrings[] = {
-    "\x1b"
-    "A",
-    "\x1b?q", "\x1bOM", "\x1bP", "\x1bPx"};
+const KeyString kKeyStrings[] = {{"kcuu1",
+                                  "\x1b"
+                                  "A"},
+                                 {"ka1", "\x1b?q"},
+                                 {"kent", "\x1bOM"},
+                                 {"kf1", "\x1bP"},
+                                 {"kf11", "\x1bPx"}};
 
 void checkOne(std::span<const unsigned char> bytes, bool waitOver, const DecodedKey& decoded) {
   if (bytes.empty()) {

@@ -2,6 +2,8 @@
 // background keeps only the low three bits, so 8 to 15 give 0 to 7.
 #pragma once
 
+#include <array>
+
 inline constexpr int kBlack = 0;
 inline constexpr int kBlue = 1;
 inline constexpr int kGreen = 2;
@@ -18,6 +20,12 @@ inline constexpr int kLightRed = 12;
 inline constexpr int kLightMagenta = 13;
 inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;
+
+// A terminal numbers the eight low colours in another order (black, red,
+// green, yellow, blue, magenta, cyan, white): its palette index of each
+// console colour 0 to 7. Blue and red trade places, as do cyan and brown, so
+// the order is its own inverse.
+inline constexpr std::array<int, 8> kTerminalColourIndex{0, 4, 2, 6, 1, 5, 3, 7};
 
 // A terminal without colours shows the light-grey background in reverse
 // video and every other background plain.

@@ -1,7 +1,8 @@
-// A key as the line editor sees it.
+// A key as the line editor sees it, and what a terminal sends for one.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // A typed line holds at most this many characters; more are not taken.
 constexpr std::size_t kTypedLineLimit = 126;
@@ -26,3 +27,10 @@ constexpr Key keyForByte(unsigned char byte) {
   if (byte == 27) return Key{KeyKind::Escape, 0};
   return Key{};
 }
+
+// What a terminal sends for one of its keys, from terminfo: the capability's
+// name ("kcuu1", "kent", ...) and the bytes.
+struct KeyString {
+  std::string name;
+  std::string bytes;
+};

@@ -7,16 +7,39 @@ namespace {
 
 constexpr unsigned char kEscape = 27;
 
+// The terminal's key strings that are keys of the line editor, by their
+// terminfo names; every other key string is a key of kind Other.
+struct NamedKey {
+  std::string_view name;
+  KeyKind kind;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"kent", KeyKind::Enter},  // keypad Enter
+};
+
+Key keyNamed(std::string_view name) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.name == name) return Key{named.kind, 0};
+  }
+  return Key{};
+}
+
 // What the bytes after an Esc are as a key: the length of the longest key
-// they start with (0 for none), and whether all of them are the start of a
-// longer one.
+// they start with (0 for none) and that key, and whether all of them are the
+// start of a longer one.
 struct Match {
   std::size_t complete = 0;
+  Key key;
   bool couldGrow = false;
 };
 
-void add(Match& match, std::size_t complete, bool couldGrow) {
-  match.complete = std::max(match.complete, complete);
+// Of two keys of the same length, one the line editor knows wins.
+void add(Match& match, std::size_t complete, bool couldGrow, Key key = {}) {
+  if (complete > match.complete ||
+      (complete > 0 && complete == match.complete && match.key.kind == KeyKind::Other)) {
+    match.complete = complete;
+    match.key = key;
+  }
   match.couldGrow = match.couldGrow || couldGrow;
 }
 
@@ -52,15 +75,16 @@ void matchSingleShift(std::span<const unsigned char> bytes, Match& match) {
   }
 }
 
-void matchKeyString(std::span<const unsigned char> bytes, std::string_view keyString,
+void matchKeyString(std::span<const unsigned char> bytes, const KeyString& keyString,
                     Match& match) {
-  const std::size_t common = std::min(bytes.size(), keyString.size());
+  const std::string_view sent = keyString.bytes;
+  const std::size_t common = std::min(bytes.size(), sent.size());
   if (common < 2) return;
   for (std::size_t i = 0; i < common; ++i) {
-    if (bytes[i] != static_cast<unsigned char>(keyString[i])) return;
+    if (bytes[i] != static_cast<unsigned char>(sent[i])) return;
   }
-  if (common == keyString.size()) {
-    add(match, common, false);
+  if (common == sent.size()) {
+    add(match, common, false, keyNamed(keyString.name));
   } else {
     add(match, 0, true);
   }
@@ -69,7 +93,7 @@ void matchKeyString(std::span<const unsigned char> bytes, std::string_view keySt
 }  // namespace
 
 DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver,
-                     std::span<const std::string> keyStrings) {
+                     std::span<const KeyString> keyStrings) {
   if (bytes.empty()) return DecodedKey{true, Key{}, 0};
   if (bytes[0] != kEscape) return DecodedKey{false, keyForByte(bytes[0]), 1};
   Match match;
@@ -80,8 +104,8 @@ DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver,
   } else if (bytes[1] == 'O') {
     matchSingleShift(bytes, match);
   }
-  for (const std::string& keyString : keyStrings) matchKeyString(bytes, keyString, match);
+  for (const KeyString& keyString : keyStrings) matchKeyString(bytes, keyString, match);
   if (match.couldGrow && !waitOver) return DecodedKey{true, Key{}, 0};
-  if (match.complete > 0) return DecodedKey{false, Key{}, match.complete};
+  if (match.complete > 0) return DecodedKey{false, match.key, match.complete};
   return DecodedKey{false, Key{KeyKind::Escape, 0}, 1};
 }

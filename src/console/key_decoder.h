@@ -17,12 +17,13 @@ struct DecodedKey {
 };
 
 // The first key in `bytes`. After an Esc only what a terminal sends for a key
-// is one key of kind Other, taken whole: one of `keyStrings` (the terminal's
-// own), a CSI (ESC [, parameter bytes, intermediate bytes and a final byte,
-// of any length), an SS3 (ESC O and one of A to D, F, H, P to S) or the Linux
-// console's ESC [ [ A to E. Anything else makes the Esc a key alone and the
-// bytes after it keys of their own. Bytes that could still grow into a key
-// call for more; once `waitOver` is true they give the longest key they hold,
-// else the Esc alone.
+// is one key, taken whole: one of `keyStrings` (the terminal's own), a CSI
+// (ESC [, parameter bytes, intermediate bytes and a final byte, of any
+// length), an SS3 (ESC O and one of A to D, F, H, P to S) or the Linux
+// console's ESC [ [ A to E. Each is a key of kind Other, but for the key
+// strings the line editor knows by name: keypad Enter (kent) is Enter.
+// Anything else makes the Esc a key alone and the bytes after it keys of
+// their own. Bytes that could still grow into a key call for more; once
+// `waitOver` is true they give the longest key they hold, else the Esc alone.
 DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver,
-                     std::span<const std::string> keyStrings = {});
+                     std::span<const KeyString> keyStrings = {});

@@ -110,12 +110,10 @@ unsigned runTimeErrorUnit(std::string_view sourceFile) {
 
 std::string runTimeErrorReport(int code, const char* file, unsigned line) {
   char text[64];
-  // The line is shown in decimal digits, which read the same as hexadecimal.
-  line %= 10000;
-  const unsigned lineDigits =
-      (line / 1000) << 12 | (line / 100 % 10) << 8 | (line / 10 % 10) << 4 | (line % 10);
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code % 1000,
-                runTimeErrorUnit(file), lineDigits);
+  // Unit numbers are written as hexadecimal constants that read as decimal
+  // digits; the line is decimal, in four digits.
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04u.\r\n", code % 1000,
+                runTimeErrorUnit(file), line % 10000);
   return text;
 }
 

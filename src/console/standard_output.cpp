@@ -61,7 +61,8 @@ bool namesSessionTerminal(const char* path) {
          (isDevice(status, out.sessionDevice) || isDevice(status, out.controllingDevice));
 }
 
-int writeStandardOutput(std::string_view text, bool toSessionTerminal) {
+int writeStandardOutput(std::string_view text, FileTarget target) {
+  const bool toSessionTerminal = target == FileTarget::SessionTerminal;
   if (out.sessionActive && (toSessionTerminal || out.showsSession)) {
     out.kept += text;
     return kResultOk;

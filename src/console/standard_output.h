@@ -6,6 +6,11 @@
 
 #include <string_view>
 
+// Where a text file goes: a file opened by its name, the standard stream
+// (standard input, or standard output), or the terminal the session draws on,
+// named by its path, whose text is kept as standard output's is.
+enum class FileTarget { NamedFile, StandardStream, SessionTerminal };
+
 // The terminal the session draws on; told by the terminal as it starts, and
 // when it has given the terminal back.
 void noteSessionTerminal(int descriptor);
@@ -17,9 +22,10 @@ void noteSessionEnded();
 bool namesSessionTerminal(const char* path);
 
 // Writes text for standard output, or keeps it while the session shows that
-// terminal; toSessionTerminal keeps it for the terminal whatever standard
-// output is. Result 0, kWriteNotCompleted or kStoppedBySignal.
-[[nodiscard]] int writeStandardOutput(std::string_view text, bool toSessionTerminal = false);
+// terminal; for the SessionTerminal it is kept for that terminal whatever
+// standard output is. Result 0, kWriteNotCompleted or kStoppedBySignal.
+[[nodiscard]] int writeStandardOutput(std::string_view text,
+                                      FileTarget target = FileTarget::StandardStream);
 
 // Whether what went to standard output last ended a line (or nothing went).
 bool standardOutputEndsLine();

@@ -1,3 +1,14 @@
+// The life of a key: waitForBytes reads the terminal's bytes into tty.input;
+// terminalReadKey hands the unread ones to decodeKey, which takes one key off
+// the front, or asks for more within kEscapeWaitMs of an Esc; a key that adds
+// nothing (kind Other) is dropped, Ctrl-L having the next frame sent whole
+// first, and any other goes to the line editor.
+//
+// The life of a frame: the line editor hands the console model's screen to
+// terminalReadKey, which calls present once no input is waiting; present
+// keeps it as the frame last presented and has encodeFrame turn the change
+// from what the terminal shows (tty.shown) into bytes, which send writes. After
+// a resize, a suspension or Ctrl-L, redraw sends the whole frame again.
 #include "console/terminal.h"
 
 #include <fcntl.h>
@@ -13,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +51,9 @@ constexpr int kLeastColumns = 75;
 // person typing is slower.
 constexpr int kEscapeWaitMs = 25;
 
+// Ctrl-L: the terminal is cleared and the whole screen sent again.
+constexpr unsigned char kRedrawByte = 12;
+
 // Every signal whose default action ends the program (the terminal is given
 // back first; the real-time ones too), and Ctrl-Z, are handled unless they
 // were ignored when it started; the others always. A file-size limit is a
@@ -51,24 +66,33 @@ constexpr int kOtherSignals[] = {SIGCONT, SIGWINCH};
 // within the handler, and the program ends as the signal does.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
+// What the terminal shows of the program's.
+enum class Shows {
+  Unknown,     // nothing known: the next frame goes out whole
+  SizeNotice,  // the notice to enlarge a terminal too small
+  Screen,      // the screen, as `shown` holds it
+};
+
+// A screen and its cursor (0-based), as present() was handed them.
+struct Frame {
+  ScreenCells cells{};
+  int cursorRow = 0;
+  int cursorColumn = 0;
+};
+
 struct TerminalState {
   bool active = false;
   int descriptor = -1;
   termios originalModes{};
   TerminalCapabilities caps;
-  std::vector<std::string> keyStrings;  // what its keys send, from terminfo
-  int height = kScreenRows;             // the terminal's size
+  std::vector<KeyString> keyStrings;  // what its keys send, from terminfo
+  int height = kScreenRows;           // the terminal's size
   int width = kScreenColumns;
-  bool tooSmall = false;
-  bool hasMargins = false;   // larger than the screen: the rest stays cleared
-  FramePlacement placement;  // where the screen stands on the terminal
-  bool noticeShown = false;  // the notice to enlarge a terminal too small
-  bool shownKnown = false;   // what the terminal shows is known, since a redraw
-  TerminalPicture shown;     // what the terminal shows now
-  // The screen last shown, to tell whether anything changed since.
-  ScreenCells presentedCells{};
-  int presentedRow = -1;  // -1 once the terminal must be sent everything
-  int presentedColumn = -1;
+  Shows shows = Shows::Unknown;
+  TerminalPicture shown;  // with Shows::Screen, what the terminal shows
+  // The frame last presented, to tell whether anything changed since and to
+  // send again; none before the first.
+  std::optional<Frame> presented;
   ByteReader input;
   bool escapeWaitOver = false;  // the rest of a sequence did not come in time
   bool sending = false;         // a write to the terminal is under way
@@ -196,14 +220,31 @@ void unblockSignal(int signalNumber) {
 }
 
 std::string cursorTo(int row, int column) {
-  return tiparm(tty.caps.cursorAddress.c_str(), row, column);
+  return expandCapability(tty.caps.cursorAddress, row, column);
+}
+
+bool tooSmall() { return tty.height < kLeastRows || tty.width < kLeastColumns; }
+// Larger than the screen: the rest stays cleared.
+bool hasMargins() { return tty.height > kScreenRows || tty.width > kScreenColumns; }
+
+// Where the screen stands on the terminal: centred where there is room, else
+// from the top left with the rest left out.
+FramePlacement placement() {
+  return FramePlacement{tty.height,
+                        tty.width,
+                        std::max(0, (tty.height - kScreenRows) / 2),
+                        std::max(0, (tty.width - kScreenColumns) / 2),
+                        std::min(tty.height, kScreenRows),
+                        std::min(tty.width, kScreenColumns)};
 }
 
 // On a cleared terminal, in its default colours.
 std::string sizeNotice() {
+  char least[64];
+  std::snprintf(least, sizeof least, "to at least %d x %d.", kLeastColumns, kLeastRows);
   char size[64];
   std::snprintf(size, sizeof size, "(now %d x %d)", tty.width, tty.height);
-  const std::string_view notice[] = {"Please enlarge the terminal", "to at least 75 x 20.", size};
+  const std::string_view notice[] = {"Please enlarge the terminal", least, size};
   std::string out;
   for (int i = 0; i < 3; ++i) {
     const int length = static_cast<int>(notice[i].size());
@@ -224,32 +265,32 @@ void takeSize() {
     tty.height = kScreenRows;
     tty.width = kScreenColumns;
   }
-  tty.tooSmall = tty.height < kLeastRows || tty.width < kLeastColumns;
-  tty.hasMargins = tty.height > kScreenRows || tty.width > kScreenColumns;
-  // Centred where there is room, else from the top left with the rest left out.
-  tty.placement = FramePlacement{tty.height,
-                                 tty.width,
-                                 std::max(0, (tty.height - kScreenRows) / 2),
-                                 std::max(0, (tty.width - kScreenColumns) / 2),
-                                 std::min(tty.height, kScreenRows),
-                                 std::min(tty.width, kScreenColumns)};
 }
 
-// The screen last shown, sent whole: after a resize or a suspension. Before
-// the first frame there is nothing to send; the first wait for a key shows it.
+// What the terminal shows is no longer known: the next frame goes out whole.
+void forgetShown() {
+  tty.shows = Shows::Unknown;
+  tty.shown = unknownPicture();
+}
+
+// The frame last presented, sent whole on a cleared terminal of the size it
+// has now: after a resize, a suspension or Ctrl-L. Before the first frame
+// there is nothing to send; the first wait for a key shows it.
 std::string redrawBytes() {
   takeSize();
-  tty.shown = unknownPicture();
-  tty.noticeShown = tty.tooSmall;
-  tty.shownKnown = false;
+  forgetShown();
   const std::string cleared = tty.caps.exitAttributes + tty.caps.clearScreen;
-  if (tty.tooSmall) return cleared + sizeNotice();
-  if (tty.presentedRow < 0) return {};
-  tty.shownKnown = true;
+  if (tooSmall()) {
+    tty.shows = Shows::SizeNotice;
+    return cleared + sizeNotice();
+  }
+  if (!tty.presented) return {};
+  tty.shows = Shows::Screen;
   // Around the screen the terminal keeps its own default colours.
-  return (tty.hasMargins ? cleared : std::string()) +
-         encodeFrame(tty.shown, tty.presentedCells, tty.presentedRow, tty.presentedColumn, tty.caps,
-                     tty.placement);
+  const Frame& frame = *tty.presented;
+  return (hasMargins() ? cleared : std::string()) + encodeFrame(tty.shown, frame.cells,
+                                                                frame.cursorRow, frame.cursorColumn,
+                                                                tty.caps, placement());
 }
 
 int send(std::string_view bytes) {
@@ -268,19 +309,21 @@ int send(std::string_view bytes) {
 
 int redraw() { return send(redrawBytes()); }
 
-// Shows what changed since the screen was last shown, if anything did.
+// Shows what changed since the frame last presented, if anything did; all of
+// it where what the terminal shows is not known.
 int present(const ScreenView& screen) {
-  if (tty.presentedRow >= 0 && screen.cursorRow == tty.presentedRow &&
-      screen.cursorColumn == tty.presentedColumn && screen.cells == tty.presentedCells) {
-    return kResultOk;
+  const bool same = tty.presented && screen.cursorRow == tty.presented->cursorRow &&
+                    screen.cursorColumn == tty.presented->cursorColumn &&
+                    screen.cells == tty.presented->cells;
+  if (same && tty.shows != Shows::Unknown) return kResultOk;
+  if (!same) tty.presented = Frame{screen.cells, screen.cursorRow, screen.cursorColumn};
+  switch (tty.shows) {
+    case Shows::Unknown: return redraw();
+    case Shows::SizeNotice: return kResultOk;
+    case Shows::Screen: break;
   }
-  tty.presentedCells = screen.cells;
-  tty.presentedRow = screen.cursorRow;
-  tty.presentedColumn = screen.cursorColumn;
-  if (tty.tooSmall) return tty.noticeShown ? kResultOk : redraw();
-  if (!tty.shownKnown) return redraw();
   return send(encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps,
-                          tty.placement));
+                          placement()));
 }
 
 void setProgramModes() {
@@ -333,6 +376,7 @@ void leaveFullScreen(std::string_view lastBytes) {
 void stopUntilContinued() {
   tty.suspending = true;
   leaveFullScreen(plainScreen());
+  forgetShown();
   handleSignal(SIGTSTP, SIG_DFL);
   unblockSignal(SIGTSTP);
   raise(SIGTSTP);
@@ -343,15 +387,27 @@ void stopUntilContinued() {
   tty.suspending = false;
 }
 
-int serveSignals() {
-  if (terminationSignal != 0) return kStoppedBySignal;
-  int result = kResultOk;
+// What Ctrl-Z, fg and a resize asked for: Ctrl-Z suspends at once; back
+// from a suspension (ours, or a stop from outside) the full screen is
+// entered again, and after a resize the screen is redrawn. While a frame is
+// being sent, a suspension cuts it short: it is dropped and the screen owed
+// whole once back (redrawOwed); fg and a resize wait until it has gone out.
+int serveSuspendAndResize() {
   if (pendingSuspend != 0) {
     pendingSuspend = 0;
+    const bool frameCut = tty.sending;
+    if (frameCut) tcflush(tty.descriptor, TCOFLUSH);
     stopUntilContinued();
-    result = enterFullScreen();
+    if (frameCut) {
+      setProgramModes();
+      tty.redrawOwed = true;
+      return kResultOk;
+    }
+    pendingContinue = 1;
   }
-  if (result == kResultOk && pendingContinue != 0) {  // stopped from outside and now back
+  if (tty.sending) return kResultOk;
+  int result = kResultOk;
+  if (pendingContinue != 0) {
     pendingContinue = 0;
     pendingResize = 0;
     result = enterFullScreen();
@@ -363,34 +419,19 @@ int serveSignals() {
   return result;
 }
 
+// Signals before the wait for a key.
+int serveSignals() {
+  if (terminationSignal != 0) return kStoppedBySignal;
+  return serveSuspendAndResize();
+}
+
 // Signals during a wait that is not for a key (the open of a FIFO, a
-// terminal that stopped reading): Ctrl-Z suspends at once. A frame it cuts
-// short is dropped and the screen sent whole once back; otherwise the
-// screen is redrawn before the wait goes on, as after a resize.
+// terminal that stopped reading, a frame being written): false drops the
+// rest of a frame cut short. A failure is given at the next wait for a key.
 bool serveSignalsDuringWait() {
   if (tty.suspending) return true;
-  int result = kResultOk;
-  if (pendingSuspend != 0) {
-    pendingSuspend = 0;
-    const bool frameCut = tty.sending;
-    if (frameCut) tcflush(tty.descriptor, TCOFLUSH);
-    stopUntilContinued();
-    if (frameCut) {
-      setProgramModes();
-      tty.redrawOwed = true;
-      return false;
-    }
-    pendingContinue = 1;
-  }
-  if (pendingContinue != 0 && !tty.sending) {
-    pendingContinue = 0;
-    pendingResize = 0;
-    result = enterFullScreen();
-  }
-  if (pendingResize != 0 && !tty.sending) {
-    pendingResize = 0;
-    result = redraw();
-  }
+  const int result = serveSuspendAndResize();
+  if (tty.sending && tty.redrawOwed) return false;  // the screen goes out whole anyway
   if (result != kResultOk && result != kStoppedBySignal) tty.failure = result;
   return true;
 }
@@ -467,7 +508,7 @@ bool startTerminal() {
   armFaultExit();
   (void)send(tty.caps.enterAltScreen);
   takeSize();
-  tty.shown = unknownPicture();
+  forgetShown();
   return true;
 }
 
@@ -483,8 +524,11 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
       const DecodedKey decoded =
           decodeKey(unreadBytes(tty.input), tty.escapeWaitOver || full, tty.keyStrings);
       if (!decoded.needMoreBytes) {
+        const bool redrawAsked = decoded.used == 1 && unreadBytes(tty.input)[0] == kRedrawByte;
         tty.input.start += decoded.used;
         tty.escapeWaitOver = false;
+        // Shown whole at the wait for the next key that has not come.
+        if (redrawAsked) forgetShown();
         if (decoded.key.kind == KeyKind::Other) continue;
         key = decoded.key;
         return kResultOk;
@@ -506,13 +550,12 @@ void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
   faultExit.armed = 0;
   noteSessionEnded();
   onInterruptedWait = nullptr;
-  const bool finalScreenStays = tty.caps.leaveAltScreen.empty() && !tty.tooSmall &&
-                                !tty.hasMargins && ending == TerminalEnding::Finished &&
-                                terminationSignal == 0;
+  const bool finalScreenStays = tty.caps.leaveAltScreen.empty() && !tooSmall() && !hasMargins() &&
+                                ending == TerminalEnding::Finished && terminationSignal == 0;
   // Where no screen of the user's own comes back, the final screen stays,
   // with the cursor at its top left; a larger terminal is cleared whole.
   leaveFullScreen(finalScreenStays
-                      ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps, tty.placement) +
+                      ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps, placement()) +
                             tty.caps.exitAttributes
                       : plainScreen());
   restoreSignalHandlers();

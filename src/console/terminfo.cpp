@@ -5,6 +5,8 @@
 #include <charconv>
 #include <vector>
 
+#include "console/colours.h"
+
 // terminfo's header defines many short macro names, so it comes last.
 #include <curses.h>
 #include <term.h>
@@ -149,11 +151,10 @@ bool samePen(const TerminalPen& a, const TerminalPen& b) {
          a.reverse == b.reverse;
 }
 
-// The console numbers colours 0-7 black, blue, green, cyan, red, magenta,
-// brown, light grey; the terminal in another order.
+// The terminal's palette index of a console colour; the bright ones only
+// where the terminal has sixteen colours.
 int terminalIndex(const TerminalCapabilities& caps, int colour) {
-  constexpr std::array<int, 8> kTerminalColour{0, 4, 2, 6, 1, 5, 3, 7};
-  return kTerminalColour[colour & 7] + (colour > 7 && caps.colours >= 16 ? 8 : 0);
+  return kTerminalColourIndex[colour & 7] + (colour > 7 && caps.colours >= 16 ? 8 : 0);
 }
 
 std::string changeAttributes(const TerminalCapabilities& caps, TerminalPen& pen,
@@ -190,7 +191,6 @@ TerminalCapabilities readTerminalCapabilities() {
   TerminalCapabilities caps;
   caps.clearScreen = stringCapability("clear");
   caps.cursorAddress = stringCapability("cup");
-  caps.cursorHome = stringCapability("home");
   caps.carriageReturn = stringCapability("cr");
   caps.cursorLeft = stringCapability("cub1");
   caps.cursorRight = stringCapability("cuf1");
@@ -225,13 +225,15 @@ TerminalCapabilities readTerminalCapabilities() {
   return caps;
 }
 
-std::vector<std::string> readKeyStrings() {
-  std::vector<std::string> keys;
+std::vector<KeyString> readKeyStrings() {
+  std::vector<KeyString> keys;
   for (int i = 0; strnames[i] != nullptr; ++i) {
     const std::string_view name = strnames[i];
     if (!name.starts_with('k')) continue;
     std::string value = stringCapability(strnames[i]);
-    if (value.size() >= 2 && value[0] == '\x1b') keys.push_back(std::move(value));
+    if (value.size() >= 2 && value[0] == '\x1b') {
+      keys.push_back(KeyString{std::string(name), std::move(value)});
+    }
   }
   return keys;
 }

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key.h"
+
 // What the terminal's terminfo entry offers; an empty string where it has
 // no such capability. Padding ("$<...>") is already stripped.
 struct TerminalCapabilities {
   std::string clearScreen;       // clear
   std::string cursorAddress;     // cup
-  std::string cursorHome;        // home
   std::string carriageReturn;    // cr
   std::string cursorLeft;        // cub1
   std::string cursorRight;       // cuf1
@@ -67,6 +68,6 @@ struct TerminalPen {
 std::string changeAttributes(const TerminalCapabilities& caps, TerminalPen& pen,
                              const TerminalPen& target);
 
-// What the terminal's keys send (kcuu1, kf1 and every other key capability)
-// where that is more than one byte and starts with an Esc.
-std::vector<std::string> readKeyStrings();
+// What the terminal's keys send (kcuu1, kf1, kent and every other key
+// capability), by name, where that is more than one byte and starts with an Esc.
+std::vector<KeyString> readKeyStrings();

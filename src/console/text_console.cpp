@@ -155,10 +155,8 @@ int setBackgroundColour(int colour) {
   return kResultOk;
 }
 
-int showMousePointer() {
-  console.mouseShown = console.mousePresent;
-  return kResultOk;
-}
+// There is no mouse pointer to show on a terminal: nothing changes.
+int showMousePointer() { return kResultOk; }
 
 int writeText(std::string_view text, int width) {
   if (const int pad = width - static_cast<int>(text.size()); pad > 0) {

@@ -23,8 +23,6 @@ struct ConsoleState {
   int backgroundColour = 0;
   int cursorX = 1;  // relative to the window, 1-based
   int cursorY = 1;
-  bool mousePresent = false;
-  bool mouseShown = false;
   // Off in line mode, where no screen shows the cells: only the cursor moves.
   bool cellsKept = true;
 };

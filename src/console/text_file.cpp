@@ -41,8 +41,8 @@ void discardReplacement(TextFile& file) {
 int flushBuffer(TextFile& file) {
   if (file.output.empty()) return kResultOk;
   errno = 0;
-  int result = file.standardStream ? writeStandardOutput(file.output, file.toSessionTerminal)
-                                   : writeAll(file.descriptor, file.output);
+  int result = file.target == FileTarget::NamedFile ? writeAll(file.descriptor, file.output)
+                                                    : writeStandardOutput(file.output, file.target);
   if (result != kResultOk) {
     result = failed(file, result, "write", errno);
     discardReplacement(file);
@@ -65,11 +65,15 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
   file.input.ended = false;
   file.restOfLineUnread = false;
   file.replacement.clear();
-  file.standardStream = path.empty();
-  file.toSessionTerminal = mode == FileMode::Writing && nameIsUsable(path) && !path.empty() &&
-                           namesSessionTerminal(file.name.c_str());
-  if (file.toSessionTerminal) file.standardStream = true;
-  if (file.standardStream) {
+  if (path.empty()) {
+    file.target = FileTarget::StandardStream;
+  } else if (mode == FileMode::Writing && nameIsUsable(path) &&
+             namesSessionTerminal(file.name.c_str())) {
+    file.target = FileTarget::SessionTerminal;
+  } else {
+    file.target = FileTarget::NamedFile;
+  }
+  if (file.target != FileTarget::NamedFile) {
     file.descriptor = mode == FileMode::Reading ? STDIN_FILENO : STDOUT_FILENO;
   } else {
     const std::string_view operation = mode == FileMode::Reading ? "open" : "create";
@@ -137,7 +141,7 @@ int createReplacement(TextFile& file, std::string_view path) {
   int result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT | O_EXCL);
   const bool madeAnew = result == kResultOk;
   if (result == EEXIST) result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT);
-  if (result != kResultOk || file.standardStream) return result;
+  if (result != kResultOk || file.target != FileTarget::NamedFile) return result;
   if (madeAnew) file.replacedSlot = notePendingFile(file.name);
   struct stat status {};
   char target[PATH_MAX];
@@ -177,7 +181,7 @@ int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty) {
     return result;
   }
   struct stat status {};
-  wasEmpty = file.standardStream || fstat(file.descriptor, &status) != 0 ||
+  wasEmpty = file.target != FileTarget::NamedFile || fstat(file.descriptor, &status) != 0 ||
              !S_ISREG(status.st_mode) || status.st_size == 0;
   return kResultOk;
 }
@@ -225,7 +229,7 @@ int closeFile(TextFile& file) {
     discardReplacement(file);
   }
   // An interrupted close has still closed the file.
-  if (!file.standardStream && close(file.descriptor) != 0 && result == kResultOk) {
+  if (file.target == FileTarget::NamedFile && close(file.descriptor) != 0 && result == kResultOk) {
     if (errno != EINTR) {
       result = failed(file, kWriteNotCompleted, "close", errno);
     } else if (terminationSignal != 0) {
@@ -243,7 +247,7 @@ int closeFile(TextFile& file) {
   }
   file.mode = FileMode::Closed;
   file.descriptor = -1;
-  file.standardStream = false;
+  file.target = FileTarget::NamedFile;
   file.output.clear();
   return result;
 }

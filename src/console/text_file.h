@@ -1,6 +1,7 @@
 // Text files with CR LF line ends. An empty name stands for standard input
-// (reading) or standard output (writing); so, for writing, does a name of the
-// terminal that the full-screen session draws on.
+// (reading) or standard output (writing); for writing, a name of the terminal
+// that the full-screen session draws on stands for that terminal, whose text
+// is kept as standard output's is.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "console/byte_io.h"
+#include "console/standard_output.h"
 
 enum class FileMode { Closed, Reading, Writing };
 
@@ -15,9 +17,8 @@ struct TextFile {
   std::string name;
   FileMode mode = FileMode::Closed;
   int descriptor = -1;
-  bool standardStream = false;  // opened with an empty name, or one naming the session's terminal
-  bool toSessionTerminal = false;  // named the terminal: kept for it, as standard output is
-  std::string output;              // waiting to go out
+  FileTarget target = FileTarget::NamedFile;  // told by the name at opening
+  std::string output;                         // waiting to go out
   ByteReader input;
   bool restOfLineUnread = false;  // a line cut at its capacity, skipped on the next read
   // A new file beside `name` (beside its target for a symbolic link) that

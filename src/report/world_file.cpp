@@ -13,7 +13,7 @@ void writeWorldFile() {
   // The world before this one on the standard output ended on its profile
   // line, without a line end: one CR LF keeps the two apart. A file on disk
   // holds this world alone and gets nothing in front.
-  if (worldFile.standardStream) {
+  if (worldFile.target != FileTarget::NamedFile) {
     if (standardOutputHoldsWorld) check(writeLine(worldFile));
     standardOutputHoldsWorld = true;
   }

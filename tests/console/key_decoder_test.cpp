@@ -18,19 +18,21 @@ struct DecoderCase {
   std::size_t used;
 };
 
-// Some of the key strings of a vt52 and of an xterm, as terminfo gives them.
-const std::string kKeyStrings[] = {
-    "\x1b"
-    "A",
-    "\x1b"
-    "B",
-    "\x1b?q",
-    "\x1bOM",
-    "\x1bP",
-    "\x1bPx"};
+// Some of the key strings of a vt52 and of an xterm, as terminfo gives them,
+// and one longer than a vt52's F1.
+const KeyString kKeyStrings[] = {{"kcuu1",
+                                  "\x1b"
+                                  "A"},
+                                 {"kcud1",
+                                  "\x1b"
+                                  "B"},
+                                 {"ka1", "\x1b?q"},
+                                 {"kent", "\x1bOM"},
+                                 {"kf1", "\x1bP"},
+                                 {"kf11", "\x1bPx"}};
 
 DecodedKey decode(std::string_view bytes, bool waitOver,
-                  std::span<const std::string> keyStrings = {}) {
+                  std::span<const KeyString> keyStrings = {}) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   return decodeKey({data, bytes.size()}, waitOver, keyStrings);
 }
@@ -39,7 +41,7 @@ constexpr KeyKind kChar = KeyKind::Character;
 constexpr KeyKind kOther = KeyKind::Other;
 constexpr KeyKind kEsc = KeyKind::Escape;
 
-void expectDecoded(const DecoderCase& c, std::span<const std::string> keyStrings) {
+void expectDecoded(const DecoderCase& c, std::span<const KeyString> keyStrings) {
   SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)) + (c.waitOver ? " wait over" : ""));
   const DecodedKey got = decode(c.bytes, c.waitOver, keyStrings);
   EXPECT_EQ(got.needMoreBytes, c.needMore);
@@ -117,7 +119,6 @@ TEST(DecodeKey, TheTerminalsOwnKeyStrings) {
       {"\x1b"
        "B",
        false, false, kOther, 0, 2},
-      {"\x1bOM", false, false, kOther, 0, 3},
       {"\x1b?q", false, false, kOther, 0, 3},
       {"\x1b?", false, true, kOther, 0, 0},
       {"\x1b?", true, false, kEsc, 0, 1},
@@ -130,11 +131,29 @@ TEST(DecodeKey, TheTerminalsOwnKeyStrings) {
       {"\x1bP", false, true, kOther, 0, 0},
       {"\x1bP", true, false, kOther, 0, 2},
       {"\x1bPy", false, false, kOther, 0, 2},
+      // Keypad Enter is Enter; ESC O alone waits for the rest, then is an Esc.
+      {"\x1bOM", false, false, KeyKind::Enter, 0, 3},
+      {"\x1bOMx", false, false, KeyKind::Enter, 0, 3},
+      {"\x1bO", false, true, kOther, 0, 0},
+      {"\x1bO", true, false, kEsc, 0, 1},
       // The standard forms still hold.
       {"\x1b[1;5C", false, false, kOther, 0, 6},
       {"\x1bOkoro", false, false, kEsc, 0, 1},
   };
   for (const DecoderCase& c : cases) expectDecoded(c, kKeyStrings);
+}
+
+// Which key string is keypad Enter goes by its name alone: kent's bytes on a
+// terminal of its own are Enter, the same bytes under another name a key that
+// adds nothing, and under both names Enter.
+TEST(DecodeKey, KeypadEnterIsKnownByItsName) {
+  const KeyString linuxLike[] = {{"kf1", "\x1b[[A"}, {"kent", "\x1b[[E"}};
+  const KeyString otherName[] = {{"kp5", "\x1bOM"}};
+  const KeyString twice[] = {{"kb2", "\x1bOM"}, {"kent", "\x1bOM"}, {"kc1", "\x1bOM"}};
+  expectDecoded({"\x1b[[E", false, false, KeyKind::Enter, 0, 4}, linuxLike);
+  expectDecoded({"\x1b[[A", false, false, kOther, 0, 4}, linuxLike);
+  expectDecoded({"\x1bOM", false, false, kOther, 0, 3}, otherName);
+  expectDecoded({"\x1bOM", false, false, KeyKind::Enter, 0, 3}, twice);
 }
 
 TEST(DecodeKey, EmptyBufferNeedsBytesAndSequencesHaveAnyLength) {

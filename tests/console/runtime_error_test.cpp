@@ -22,6 +22,8 @@ TEST(RunTimeErrorReport, ThreeDigitsAndPlace) {
   std::snprintf(expected, sizeof expected, "0401:%04u.\r\n", line);
   EXPECT_EQ(report.substr(21), expected);
   EXPECT_EQ(runTimeErrorReport(101, __FILE__, 7), "Runtime error 101 at 0000:0007.\r\n");
+  EXPECT_EQ(runTimeErrorReport(13, "src/survey/world_table.cpp", 1289),
+            "Runtime error 013 at 0501:1289.\r\n");
 }
 
 TEST(RunTimeErrorStop, ReportsOnStandardOutputAndExitsWithTheCode) {

@@ -129,14 +129,35 @@ TEST_F(TextConsoleTest, ReadLineTakesAtMost126Characters) {
 }
 
 TEST_F(TextConsoleTest, BackspaceNeverLeavesTheFirstColumn) {
-  ASSERT_EQ(setWindow(1, 1, 4, 5), kResultOk);
-  scriptKeys("abcde\b\b\b\r");
+  // A window from column 10, with marks in column 9 beside it that an erase
+  // left of the window would blank.
+  const auto start = [] {
+    resetConsole();
+    stopScriptedKeys();
+    for (const int row : {1, 2}) {
+      ASSERT_EQ(moveCursor(9, row), kResultOk);
+      ASSERT_EQ(writeText("|"), kResultOk);
+    }
+    ASSERT_EQ(setWindow(10, 1, 13, 5), kResultOk);
+  };
+  const std::string keys = "abcde\b\b\b";
   std::string line;
+  for (std::size_t typed = 1; typed <= keys.size(); ++typed) {
+    SCOPED_TRACE(testing::PrintToString(keys.substr(0, typed)));
+    start();
+    scriptKeys(keys.substr(0, typed));
+    ASSERT_EQ(readLine(255, line), kEndOfConsoleInput);
+    EXPECT_GE(console.cursorX, 1);
+    EXPECT_EQ(screenCell(9, 1).character, '|');
+    EXPECT_EQ(screenCell(9, 2).character, '|');
+  }
+  start();
+  scriptKeys(keys + "\r");
   ASSERT_EQ(readLine(255, line), kResultOk);
   EXPECT_EQ(line, "ab");
   // "e" was wrapped to row 2 and erased there; "d" and "c" stay shown on row 1.
-  EXPECT_EQ(rowOf(1, 1, 4), "abcd");
-  EXPECT_EQ(rowOf(2, 1, 4), "    ");
+  EXPECT_EQ(rowOf(1, 9, 13), "|abcd");
+  EXPECT_EQ(rowOf(2, 9, 13), "|    ");
 }
 
 TEST_F(TextConsoleTest, OneColumnBoxShowsOnlyTheLastTypedCharacter) {

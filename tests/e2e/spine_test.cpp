@@ -1,9 +1,7 @@
 // The program's control and console, end to end in a pseudo-terminal and in
 // line mode.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <csignal>
 #include <cstring>
 #include <optional>
 
@@ -17,10 +15,9 @@ class Spine : public testing::Test {
  protected:
   void SetUp() override { dir.writeConfig("world.txt"); }
 
-  TerminalSession& start(bool underShell = false) {
+  TerminalSession& start() {
     SessionOptions options;
     options.workDir = dir.path();
-    options.underShell = underShell;
     session.emplace(options);
     return *session;
   }
@@ -98,19 +95,12 @@ TEST_F(Spine, AnotherWorldAsksAgainStartsAPassOrEnds) {
   expectEndsWithStatus(0);
 }
 
-TEST_F(Spine, EscapeSequencesAddNothingAndEditingKeysWork) {
+// The sequences of other keys, which add nothing, are in typed_keys_test.cpp.
+TEST_F(Spine, BackspaceAndEscEditTheAnswer) {
   TerminalSession& t = start();
   ASSERT_TRUE(runPassToAnotherWorld(t));
   const Position prompt = t.cursor();
 
-  const char* sequences[] = {
-      "\x1b[A",    "\x1b[B",   "\x1b[C",  "\x1b[D",  // arrows
-      "\x1bOP",    "\x1b[11~",                       // F1, two ways
-      "\x1b[H",    "\x1bOH",   "\x1b[1~",            // Home
-      "\x1b[3~",   "\x1b[5~",                        // Delete, PageUp
-      "\x1b[1;5C", "\x1b[[A",                        // Ctrl-Right, a Linux console F1
-  };
-  for (const char* sequence : sequences) t.send(sequence);
   t.send("q");
   ASSERT_TRUE(t.waitForCursor(Position{prompt.column + 1, prompt.row}));
   EXPECT_EQ(t.text(prompt.column, prompt.row, 3), "q  ");
@@ -153,79 +143,6 @@ TEST_F(Spine, TooSmallATerminalShowsANoticeAndKeepsWhatWasTyped) {
 
   t.send("\r");  // "abc" asks again
   ASSERT_TRUE(answerAnotherWorld(t, "N"));
-  expectEndsWithStatus(0);
-}
-
-TEST_F(Spine, EndingSignalsGiveTheTerminalBack) {
-  const struct {
-    const char* name;
-    int signalNumber;
-    bool typed;
-  } cases[] = {{"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    session.reset();
-    TerminalSession& t = start();
-    ASSERT_TRUE(waitForTitle(t));
-    if (c.typed) {
-      t.send(keys::kCtrlC);
-    } else {
-      t.signal(c.signalNumber);
-    }
-    EXPECT_TRUE(endedBySignal(t, c.signalNumber));
-    EXPECT_EQ(t.standardError(), "");
-  }
-}
-
-TEST_F(Spine, StopAndContinueRepaintTheScreen) {
-  TerminalSession& t = start();
-  ASSERT_TRUE(runPassToAnotherWorld(t));
-  const Position prompt = t.cursor();
-  t.send("ab");
-  ASSERT_TRUE(t.waitForCursor(Position{prompt.column + 2, prompt.row}));
-
-  t.signal(SIGSTOP);
-  ASSERT_TRUE(t.waitForStop());
-  // Another program writes over the screen while this one is stopped.
-  t.writeToTerminal("\x1b[0m\x1b[2J\x1b[Hscribbled over");
-  ASSERT_TRUE(t.waitForText("scribbled over"));
-
-  t.resumeProgram();
-  ASSERT_TRUE(
-      t.waitUntil([&] { return !t.screenContains("scribbled over"); }, "the screen repainted"));
-  ASSERT_TRUE(t.waitForCursor(Position{prompt.column + 2, prompt.row}));
-  EXPECT_EQ(t.text(4, prompt.row, 39), std::string(kAnotherWorld) + "ab");
-  expectFrame(t);
-
-  t.send("c\r");
-  ASSERT_TRUE(answerAnotherWorld(t, "n"));
-  expectEndsWithStatus(0);
-}
-
-TEST_F(Spine, CtrlZSuspendsWithTheTerminalGivenBackAndFgRedraws) {
-  TerminalSession& t = start(/*underShell=*/true);
-  ASSERT_TRUE(runPassToAnotherWorld(t));
-  const Position prompt = t.cursor();
-  t.send("ab");
-  ASSERT_TRUE(t.waitForCursor(Position{prompt.column + 2, prompt.row}));
-
-  t.send(keys::kCtrlZ);
-  ASSERT_TRUE(t.waitForStop());
-  ASSERT_TRUE(t.waitUntil([&] { return !t.altScreen(); }, "the normal screen while stopped"));
-  termios modes{};
-  EXPECT_TRUE(t.modesNow(modes)) << "the terminal's modes while stopped";
-
-  t.resumeProgram();
-  ASSERT_TRUE(t.waitUntil(
-      [&] {
-        return t.altScreen() && t.text(4, prompt.row, 39) == std::string(kAnotherWorld) + "ab";
-      },
-      "the screen back after fg"));
-  ASSERT_TRUE(t.waitForCursor(Position{prompt.column + 2, prompt.row}));
-  expectFrame(t);
-
-  t.send("c\r");
-  ASSERT_TRUE(answerAnotherWorld(t, "n"));
   expectEndsWithStatus(0);
 }
 

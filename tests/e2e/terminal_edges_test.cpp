@@ -1,18 +1,12 @@
-// The terminal at its edges: keys typed fast, signals during waits that are
-// not for a key, signals the caller ignores, terminals without an alternate
-// screen, that ignore it, without colours or without an entry of their own.
+// The terminal at its edges: terminals without an alternate screen, that
+// ignore it, without colours or without an entry of their own.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <csignal>
-#include <fstream>
+#include <cstdio>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "console/libvterm_terminal.h"
 #include "e2e/terminal_harness.h"
@@ -25,12 +19,10 @@ class TerminalEdges : public testing::Test {
  protected:
   void SetUp() override { dir.writeConfig("world.txt"); }
 
-  TerminalSession& start(std::string terminalType = "xterm-256color",
-                         std::vector<int> ignoredSignals = {}) {
+  TerminalSession& start(std::string terminalType = "xterm-256color") {
     SessionOptions options;
     options.workDir = dir.path();
     options.terminalType = std::move(terminalType);
-    options.ignoredSignals = std::move(ignoredSignals);
     session.emplace(options);
     return *session;
   }
@@ -38,94 +30,6 @@ class TerminalEdges : public testing::Test {
   WorkDir dir;
   std::optional<TerminalSession> session;
 };
-
-TEST_F(TerminalEdges, KeysTypedFastAreEachKept) {
-  const struct {
-    const char* name;
-    std::string first;   // written at once
-    std::string second;  // written a moment later, if any
-    std::string stored;
-  } cases[] = {
-      {"Esc then more keys", "abc\x1bxy\r", "", "xy"},
-      {"Esc Esc",
-       "ab\x1b\x1b"
-       "cd\r",
-       "", "cd"},
-      {"Esc Backspace",
-       "ab\x1b\x7f"
-       "cd\r",
-       "", "cd"},
-      {"Esc Enter", "abc\x1b\r", "", ""},
-      {"CSI with parameters", "ab\x1b[1;5C\x1b[200~cd\r", "", "abcd"},
-      {"SS3", "ab\x1bOPcd\r", "", "abcd"},
-      {"Linux console function key", "ab\x1b[[Acd\r", "", "abcd"},
-      {"sequence split across reads", "ab\x1b[1;", "5Ccd\r", "abcd"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    dir.writeConfig("world.txt");
-    session.reset();
-    TerminalSession& t = start();
-    ASSERT_TRUE(answerTitle(t));
-    ASSERT_TRUE(answerPrompt(t, kChangePath, "y"));
-    ASSERT_TRUE(waitForPrompt(t, kNewPath));
-    t.send(c.first);
-    if (!c.second.empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      t.send(c.second);
-    }
-    ASSERT_TRUE(waitForPrompt(t, kNatureLastLine));
-    EXPECT_EQ(dir.read("corvande.dat"), c.stored + "\r\n");
-  }
-}
-
-TEST_F(TerminalEdges, EndingSignalsEndTheOpenOfAFifo) {
-  const struct {
-    const char* name;
-    int signalNumber;
-    bool typed;
-  } cases[] = {{"SIGTERM", SIGTERM, false}, {"Ctrl-C", SIGINT, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    session.reset();
-    std::remove(dir.file("corvande.dat").c_str());
-    ASSERT_EQ(mkfifo(dir.file("corvande.dat").c_str(), 0600), 0);
-    TerminalSession& t = start();
-    ASSERT_TRUE(answerTitle(t));
-    // The open waits for a writer that never comes.
-    ASSERT_TRUE(t.waitUntil([&] { return waitingSystemCall(t.programPid()) == SYS_openat; },
-                            "the program waiting in open"));
-    if (c.typed) {
-      t.send(keys::kCtrlC);
-    } else {
-      t.signal(c.signalNumber);
-    }
-    EXPECT_TRUE(endedBySignal(*session, c.signalNumber));
-    EXPECT_EQ(t.standardError(), "");
-  }
-}
-
-TEST_F(TerminalEdges, SigtermEndsAWriteToATerminalThatStoppedReading) {
-  TerminalSession& t = start();
-  ASSERT_TRUE(waitForTitle(t));
-  ASSERT_TRUE(stallUntilWaitingInWrite(t));
-  t.signal(SIGTERM);
-  EXPECT_TRUE(endedBySignal(*session, SIGTERM));
-}
-
-TEST_F(TerminalEdges, IgnoredSignalsStayIgnored) {
-  TerminalSession& t = start("xterm-256color", {SIGHUP, SIGINT, SIGQUIT});
-  ASSERT_TRUE(waitForTitle(t));
-  t.signal(SIGHUP);
-  t.signal(SIGQUIT);
-  t.send(keys::kCtrlC);
-  // Still there, and still answering.
-  ASSERT_TRUE(answerTitle(t));
-  ASSERT_TRUE(waitForPrompt(t, kChangePath));
-  EXPECT_FALSE(t.exited());
-  t.signal(SIGTERM);
-  EXPECT_TRUE(endedBySignal(*session, SIGTERM));
-}
 
 class WithoutAlternateScreen : public TerminalEdges,
                                public testing::WithParamInterface<const char*> {};

@@ -143,8 +143,8 @@ void writeReport(int fd, int kind, int value) {
     if (WIFSTOPPED(status)) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
       writeReport(reports, kShellStopped, WSTOPSIG(status));
-      char order = 0;
-      if (read(commands, &order, 1) != 1) _exit(0);
+      char resume = 0;
+      if (read(commands, &resume, 1) != 1) _exit(0);
       tcsetpgrp(STDIN_FILENO, program);
       kill(-program, SIGCONT);
       continue;
@@ -163,8 +163,7 @@ bool sameModes(const termios& a, const termios& b) {
 }  // namespace
 
 int terminalColour(int consoleColourNumber) {
-  static constexpr int kLow[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kLow[consoleColourNumber & 7] | (consoleColourNumber & 8);
+  return kTerminalColourIndex[consoleColourNumber & 7] | (consoleColourNumber & 8);
 }
 
 int consoleColour(int terminalIndex) {

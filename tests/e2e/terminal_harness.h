@@ -34,6 +34,7 @@ inline constexpr std::string_view kReturn = "\r";
 inline constexpr std::string_view kBackspace = "\x7f";
 inline constexpr std::string_view kEscape = "\x1b";
 inline constexpr std::string_view kCtrlC = "\x03";
+inline constexpr std::string_view kCtrlL = "\x0c";
 inline constexpr std::string_view kCtrlZ = "\x1a";
 }  // namespace keys
 

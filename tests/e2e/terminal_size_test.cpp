@@ -53,9 +53,26 @@ testing::AssertionResult waitForFrameAt(TerminalSession& t, int top, int left) {
   return showsFrameAt(t, top, left);
 }
 
+// A step at the new path's prompt: the terminal's size, where the screen
+// then stands on it (top -1: the notice instead), and the key typed next.
+struct SizeStep {
+  int rows, columns, top, left;
+  const char* typed;
+};
+
 class TerminalSize : public testing::Test {
  protected:
   void SetUp() override { dir.writeConfig("world.txt"); }
+
+  // A session at the new path's prompt on an 80 x 25 terminal, "a" typed.
+  testing::AssertionResult startAtNewPath() {
+    TerminalSession& t = start(25, 80);
+    if (auto answered = answerTitle(t); !answered) return answered;
+    if (auto answered = answerPrompt(t, kChangePath, "y"); !answered) return answered;
+    if (auto asked = waitForPrompt(t, kNewPath); !asked) return asked;
+    t.send("a");
+    return testing::AssertionSuccess();
+  }
 
   TerminalSession& start(int rows, int columns, const char* terminalType = "xterm-256color") {
     SessionOptions options;
@@ -127,16 +144,10 @@ TEST_F(TerminalSize, ALargerTerminalShowsTheScreenCentred) {
 }
 
 TEST_F(TerminalSize, ResizesMidPromptRedrawAndLoseNothingTyped) {
-  TerminalSession& t = start(25, 80);
-  ASSERT_TRUE(answerTitle(t));
-  ASSERT_TRUE(answerPrompt(t, kChangePath, "y"));
-  ASSERT_TRUE(waitForPrompt(t, kNewPath));
-  t.send("a");
-  const struct {
-    int rows, columns, top, left;
-    const char* typed;
-  } steps[] = {{24, 80, 0, 0, "b"}, {30, 100, 2, 10, "c"}, {20, 74, -1, -1, "d"},
-               {23, 80, 0, 0, "e"}, {20, 75, 0, 0, "f"},   {26, 81, 0, 0, "g"}};
+  ASSERT_TRUE(startAtNewPath());
+  TerminalSession& t = *session;
+  const SizeStep steps[] = {{24, 80, 0, 0, "b"}, {30, 100, 2, 10, "c"}, {20, 74, -1, -1, "d"},
+                            {23, 80, 0, 0, "e"}, {20, 75, 0, 0, "f"},   {26, 81, 0, 0, "g"}};
   std::string typed = "a";
   for (const auto& step : steps) {
     SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
@@ -148,6 +159,39 @@ TEST_F(TerminalSize, ResizesMidPromptRedrawAndLoseNothingTyped) {
                               "the prompt and " + typed));
       EXPECT_TRUE(waitForFrameAt(t, step.top, step.left));
     }
+    t.send(step.typed);
+    typed += step.typed;
+  }
+  t.send("\r");
+  ASSERT_TRUE(waitForPrompt(t, kNatureLastLine));
+  EXPECT_EQ(dir.read("corvande.dat"), typed + "\r\n");
+}
+
+// Another program's output over the screen, its margins and the notice,
+// leaving its own colours and the cursor elsewhere: Ctrl-L makes the screen
+// whole again, and adds nothing to the answer.
+TEST_F(TerminalSize, CtrlLRedrawsAGarbledScreenAndKeepsTheAnswer) {
+  constexpr std::string_view kGarbage =
+      "\x1b[0m\x1b[2J\x1b[3;3Hscribbled over\x1b[1;31;43m\x1b[9;60H";
+  ASSERT_TRUE(startAtNewPath());
+  TerminalSession& t = *session;
+  const SizeStep steps[] = {
+      {25, 80, 0, 0, "b"}, {30, 100, 2, 10, "c"}, {20, 74, -1, -1, "d"}, {25, 80, 0, 0, "e"}};
+  std::string typed = "a";
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
+    const auto whole = [&] {
+      if (t.screenContains("scribbled over")) return false;
+      if (step.top < 0) return t.screenContains(kNotice);
+      return promptAtCursor(t, std::string(kNewPath) + typed) &&
+             static_cast<bool>(showsFrameAt(t, step.top, step.left));
+    };
+    if (step.rows != t.rows() || step.columns != t.columns()) t.resize(step.rows, step.columns);
+    ASSERT_TRUE(t.waitUntil(whole, "the screen before it is written over"));
+    t.writeToTerminal(kGarbage);
+    ASSERT_TRUE(t.waitForText("scribbled over"));
+    t.send(keys::kCtrlL);
+    ASSERT_TRUE(t.waitUntil(whole, "the screen whole again"));
     t.send(step.typed);
     typed += step.typed;
   }
