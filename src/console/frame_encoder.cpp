@@ -89,15 +89,9 @@ struct Pass {
   std::array<std::uint8_t, kScreenRows> spanStart{};
   // The column after each row's span.
   std::array<std::uint8_t, kScreenRows> spanEnd{};
-  // Whether each cell differs; set in the spans only, so read them by needsAt.
-  std::array<std::array<bool, kWidth>, kScreenRows> needs;
+  // Whether each cell differs from what the terminal shows.
+  std::array<std::array<bool, kWidth>, kScreenRows> needs{};
 };
-
-// Cells outside the spans do not differ, and whatever is sent over them
-// leaves them as wanted: the pen they want, or an erase that keeps them.
-bool needsAt(const Pass& p, int row, int column) {
-  return column >= p.spanStart[row] && column < p.spanEnd[row] && p.needs[row][column];
-}
 
 // Bytes that are not printable ASCII are shown as '?', never sent raw.
 char glyphAt(const Encoder& e, int row, int column) {
@@ -217,15 +211,16 @@ bool isHidden(const Encoder& e, int row, int column) {
 // Cells still to be sent in a later pen may be written over or erased; an
 // erase leaves a blank of the pen's background (and text colour, which counts
 // under the cursor) as it is.
-bool mayWriteOver(const RowCells& rc, int column, bool needs) {
+bool mayWriteOver(const RowCells& rc, int column) {
   const Encoder& e = *rc.e;
-  return !isHidden(e, rc.row, column) && (needs || penIndexOf(e, rc.row, column) == rc.pen);
+  return !isHidden(e, rc.row, column) &&
+         (rc.pass->needs[rc.row][column] || penIndexOf(e, rc.row, column) == rc.pen);
 }
 
-bool mayErase(const RowCells& rc, int column, bool needs) {
+bool mayErase(const RowCells& rc, int column) {
   const Encoder& e = *rc.e;
   if (!rc.erases) return false;
-  if (needs) return true;
+  if (rc.pass->needs[rc.row][column]) return true;
   if (glyphAt(e, rc.row, column) != ' ') return false;
   const int index = penIndexOf(e, rc.row, column);
   const bool mine = index == rc.pen;
@@ -249,10 +244,9 @@ void describeRow(const Encoder& e, const Pass& p, int pen, int row, int from, in
   char after = 0;  // the character of the next column
   for (int c = to - 1; c >= from; --c) {
     const char glyph = glyphAt(e, row, c);
-    const bool needs = p.needs[row][c];  // in the span
-    const bool todo = needs && penIndexOf(e, row, c) == pen && !isHidden(e, row, c);
-    rc.rewriteEnd[c] = mayWriteOver(rc, c, needs) ? rc.rewriteEnd[c + 1] : c;
-    rc.eraseEnd[c] = mayErase(rc, c, needs) ? rc.eraseEnd[c + 1] : c;
+    const bool todo = p.needs[row][c] && penIndexOf(e, row, c) == pen && !isHidden(e, row, c);
+    rc.rewriteEnd[c] = mayWriteOver(rc, c) ? rc.rewriteEnd[c + 1] : c;
+    rc.eraseEnd[c] = mayErase(rc, c) ? rc.eraseEnd[c + 1] : c;
     rc.nextTodo[c] = todo ? c : rc.nextTodo[c + 1];
     rc.nextText[c] = todo && glyph != ' ' ? c : rc.nextText[c + 1];
     rc.runEnd[c] = glyph == after ? rc.runEnd[c + 1] : c + 1;
@@ -274,7 +268,7 @@ bool mayWriteOverAll(const RowCells& rc, int from, int to) {
     if (c >= rc.from && c < rc.to) {
       if (rc.rewriteEnd[c] < rc.to) return rc.rewriteEnd[c] >= to;
       c = rc.to;
-    } else if (mayWriteOver(rc, c, needsAt(*rc.pass, rc.row, c))) {
+    } else if (mayWriteOver(rc, c)) {
       ++c;
     } else {
       return false;
@@ -288,7 +282,7 @@ int eraseReach(RowCells& rc, int column) {
   if (rc.eraseEnd[column] < rc.to) return rc.eraseEnd[column];
   if (rc.eraseTail < 0) {
     int end = rc.to;
-    while (end < rc.e->place.columns && mayErase(rc, end, needsAt(*rc.pass, rc.row, end))) ++end;
+    while (end < rc.e->place.columns && mayErase(rc, end)) ++end;
     rc.eraseTail = end;
   }
   return rc.eraseTail;
@@ -302,8 +296,7 @@ int writableRunEnd(RowCells& rc, int column) {
     const Encoder& e = *rc.e;
     const char glyph = glyphAt(e, rc.row, rc.to - 1);
     int tail = rc.to;
-    while (tail < e.place.columns && glyphAt(e, rc.row, tail) == glyph &&
-           mayWriteOver(rc, tail, needsAt(*rc.pass, rc.row, tail))) {
+    while (tail < e.place.columns && glyphAt(e, rc.row, tail) == glyph && mayWriteOver(rc, tail)) {
       ++tail;
     }
     rc.runTail = tail;
@@ -713,6 +706,7 @@ void clearScreen(Encoder& e, Pass& p, int background) {
   p.bytes += e.caps.clearScreen;
   for (auto& row : p.picture.cells) row.fill(cellWrittenWith(e, p.picture.pen, ' '));
   p.picture.cursorRow = p.picture.cursorColumn = 0;
+  p.needs = {};
 }
 
 }  // namespace
