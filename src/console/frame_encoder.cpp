@@ -180,8 +180,8 @@ bool canErase(const Encoder& e, const TerminalPen& pen) {
 
 // One row as a pen sends it, described over the columns [from, to) that hold
 // all its cells to do: a cell to do differs and wants the pen; text is a cell
-// to do that is not a blank. The tables end at `to`; past it, and before
-// `from`, cells are looked at one by one where a choice needs them.
+// to do that is not a blank. The tables end at `to`; where a move or an
+// erase goes on past them, cells are looked at one by one.
 struct RowCells {
   const Encoder* e = nullptr;
   const Pass* pass = nullptr;
@@ -194,14 +194,13 @@ struct RowCells {
   std::array<int, kWidth + 1> rewriteEnd;
   // From each column on, the first that may not be erased (`to`: or later).
   std::array<int, kWidth + 1> eraseEnd;
-  // From each column on, the first to do (the shown columns: none).
+  // From each column on, the first to do (the number of shown columns: none).
   std::array<int, kWidth + 1> nextTodo;
   // From each column on, the first that is text (likewise).
   std::array<int, kWidth + 1> nextText;
-  // From each column on, the first with another character (`to`: or later).
+  // From each column on, the first with another character, or `to`.
   std::array<int, kWidth + 1> runEnd;
   int eraseTail = -1;  // where the erasable cells from `to` on end; -1 until needed
-  int runTail = -1;    // likewise the run of the character at `to` - 1 that may be written over
 };
 
 bool isHidden(const Encoder& e, int row, int column) {
@@ -237,7 +236,7 @@ void describeRow(const Encoder& e, const Pass& p, int pen, int row, int from, in
   rc.erases = canErase(e, penOf(e, pen));
   rc.from = from;
   rc.to = to;
-  rc.eraseTail = rc.runTail = -1;
+  rc.eraseTail = -1;
   const int width = e.place.columns;
   rc.rewriteEnd[to] = rc.eraseEnd[to] = rc.runEnd[to] = to;
   rc.nextTodo[to] = rc.nextText[to] = width;
@@ -286,22 +285,6 @@ int eraseReach(RowCells& rc, int column) {
     rc.eraseTail = end;
   }
   return rc.eraseTail;
-}
-
-// The end of the run of column c's character (before `to`) that may be written over.
-int writableRunEnd(RowCells& rc, int column) {
-  const int end = std::min(rc.runEnd[column], rc.rewriteEnd[column]);
-  if (end < rc.to) return end;
-  if (rc.runTail < 0) {
-    const Encoder& e = *rc.e;
-    const char glyph = glyphAt(e, rc.row, rc.to - 1);
-    int tail = rc.to;
-    while (tail < e.place.columns && glyphAt(e, rc.row, tail) == glyph && mayWriteOver(rc, tail)) {
-      ++tail;
-    }
-    rc.runTail = tail;
-  }
-  return rc.runTail;
 }
 
 // A run of one character, repeated where that is shorter.
@@ -468,7 +451,7 @@ void sendRow(Encoder& e, Pass& p, RowCells& rc) {
     }
     if (rc.rewriteEnd[c] > c) {
       relax(c + 1, here + 1, Act::Write, c);
-      const int end = writableRunEnd(rc, c);
+      const int end = std::min(rc.runEnd[c], rc.rewriteEnd[c]);
       if (end > c + 1) relax(end, here + runCost(e, end - c), Act::Write, c);
     }
     // An erase from the start of a run of blanks, over all that it may cover.
