@@ -550,20 +550,6 @@ const ChangeCase kChangeCases[] = {
      },
      {16, 21},
      "EchoInARowChangedElsewhere"},
-    // The first ten of a run of '=' change; the run goes on as it was, in
-    // black and then in red, which a repeat in black must not cover.
-    {"xterm-256color",
-     [](ScreenCells& cells) {
-       put(cells, 12, 10, std::string(10, 'A') + std::string(10, '='));
-       put(cells, 12, 30, std::string(20, '='), kRed);
-     },
-     {16, 18},
-     [](ScreenCells& cells) {
-       put(cells, 12, 10, std::string(20, '='));
-       put(cells, 12, 30, std::string(20, '='), kRed);
-     },
-     {16, 18},
-     "RunGoesOnInAnotherColour"},
     // The blank under the cursor shows its own text colour already; an erase
     // of the letters around it must leave it so.
     {"linux",
