@@ -392,18 +392,33 @@ def line_mode_figures(binary, runs):
         return null_times, [p[0] for p in piped], piped[-1][2], note
 
 
-def terminal_figures(binary, term, runs, seed, callgrind):
-    """Every pseudo-terminal figure of one program, by name."""
+def terminal_figures(binaries, term, runs, seed, callgrind):
+    """Every pseudo-terminal figure of each program, by name. The programs take
+    turns run by run, in turn first, so that the rest of what the machine does
+    weighs on their times alike."""
     seeds = [None if seed is None else seed + i for i in range(runs)]
-    rolled = [one_session(binary, term, measure_keys=(i == 0), seed=seeds[i]) for i in range(runs)]
-    picked = [one_session(binary, term, pick=b"B", seed=seeds[i]) for i in range(runs)]
-    figures = {"title bytes": [r[1] for r in rolled], "title ms": [r[0] for r in rolled],
-               "pass bytes": [r[2] for r in rolled], "picker bytes": [r[2] for r in picked],
-               "key bytes": rolled[0][3], "peak KiB": max(r[4] for r in rolled),
-               "paste s": [paste_seconds(binary, term) for _ in range(min(runs, 3))]}
-    if callgrind:
-        figures.update(callgrind_figures(binary, term, seed))
-    return figures
+    rolled, picked, pastes = ([[] for _ in binaries] for _ in range(3))
+
+    def in_turn(run, measure, into):
+        for k in (range(len(binaries)) if run % 2 == 0 else reversed(range(len(binaries)))):
+            into[k].append(measure(binaries[k]))
+
+    for i in range(runs):
+        in_turn(i, lambda b: one_session(b, term, measure_keys=(i == 0), seed=seeds[i]), rolled)
+    for i in range(runs):
+        in_turn(i, lambda b: one_session(b, term, pick=b"B", seed=seeds[i]), picked)
+    for i in range(min(runs, 3)):
+        in_turn(i, lambda b: paste_seconds(b, term), pastes)
+    all_figures = []
+    for k, binary in enumerate(binaries):
+        figures = {"title bytes": [r[1] for r in rolled[k]], "title ms": [r[0] for r in rolled[k]],
+                   "pass bytes": [r[2] for r in rolled[k]],
+                   "picker bytes": [r[2] for r in picked[k]], "key bytes": rolled[k][0][3],
+                   "peak KiB": max(r[4] for r in rolled[k]), "paste s": pastes[k]}
+        if callgrind:
+            figures.update(callgrind_figures(binary, term, seed))
+        all_figures.append(figures)
+    return all_figures
 
 
 def main():
@@ -463,9 +478,8 @@ def main():
                  ("for a pass", "instructions for a pass", count,
                   "callgrind, a session with one pass", None)]
 
-    figures = terminal_figures(binary, term, runs, arguments.seed, arguments.callgrind)
-    before = baseline and terminal_figures(baseline, term, runs, arguments.seed,
-                                           arguments.callgrind)
+    figures, before = (terminal_figures([binary] + ([baseline] if baseline else []), term, runs,
+                                        arguments.seed, arguments.callgrind) + [None])[:2]
     print("corvander terminal figures (%s, TERM=%s, %d runs%s)" % (
         binary, term, runs, "" if arguments.seed is None else ", seeds from %d" % arguments.seed))
     if baseline:
