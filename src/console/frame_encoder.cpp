@@ -72,7 +72,7 @@ struct Encoder {
   int returnLength = 0;  // of cr; 0 until needed
   // The capability of each ParameterString.
   std::array<const std::string*, kParameterStrings> parameterStrings{};
-  // Their lengths (kept bytes, see keptLength) for each value from 0 to kWidth.
+  // Their lengths, as bytes (see lengthAsByte), for each value from 0 to kWidth.
   std::array<std::array<std::uint8_t, kWidth + 1>, kParameterStrings> parameterLengths{};
   // The lengths of cup to each model cell, likewise; a row zeroed when first used.
   std::array<std::array<std::uint8_t, kWidth>, kScreenRows> addressLengths;
@@ -105,9 +105,9 @@ int lengthOf(const std::string& text) {
   return usable ? static_cast<int>(text.size()) : kNever;
 }
 
-// A length kept in a byte: 0 until expanded, 255 for none.
-std::uint8_t keptLength(int length) { return std::uint8_t(std::min(length, 255)); }
-int lengthKept(std::uint8_t slot) { return slot == 255 ? kNever : slot; }
+// The tables keep each length in a byte: 0 until expanded, 255 for none.
+std::uint8_t lengthAsByte(int length) { return std::uint8_t(std::min(length, 255)); }
+int lengthFromByte(std::uint8_t slot) { return slot == 255 ? kNever : slot; }
 
 int expandedLength(const Encoder& e, ParameterString which, int value) {
   const int first = which == kRepeatCount ? 'x' : value;
@@ -117,8 +117,8 @@ int expandedLength(const Encoder& e, ParameterString which, int value) {
 int parameterLength(Encoder& e, ParameterString which, int value) {
   if (value < 0 || value > kWidth) return expandedLength(e, which, value);
   std::uint8_t& slot = e.parameterLengths[which][value];
-  if (slot == 0) slot = keptLength(expandedLength(e, which, value));
-  return lengthKept(slot);
+  if (slot == 0) slot = lengthAsByte(expandedLength(e, which, value));
+  return lengthFromByte(slot);
 }
 
 int addressLength(Encoder& e, int row, int column) {
@@ -128,9 +128,9 @@ int addressLength(Encoder& e, int row, int column) {
   if (slot == 0) {
     const std::string cup =
         expandCapability(e.caps.cursorAddress, e.place.top + row, e.place.left + column);
-    slot = keptLength(lengthOf(cup));
+    slot = lengthAsByte(lengthOf(cup));
   }
-  return lengthKept(slot);
+  return lengthFromByte(slot);
 }
 
 bool differs(const Encoder& e, const ConsoleCell& shown, int row, int column) {
