@@ -7,13 +7,18 @@ the title frame (start to the waiting title, <= 700) and the time to it
 (<= 20 ms); the bytes of one pass up to the another-world prompt (<= 3,500),
 the starport rolled, and through the picker; bytes per echoed key (<= 16);
 peak resident memory (< 8 MiB); a 1 MB paste at a prompt, from the paste
-until all is taken and shown (<= 0.3 s); with --callgrind, instructions per
-echoed key (<= 40,000), per full redraw (after a resize) and for a session
-with one pass; line mode, 2000 worlds through a pipe (twice as fast as
---baseline-binary).
+until all is taken and shown (<= 0.3 s); with --callgrind, instructions from
+the start to the title, per echoed key (<= 6,000), per full redraw at the
+same size and after a resize, and for a session with one pass; line mode,
+2000 worlds through a pipe (twice as fast as --baseline-binary).
+
+With --baseline-binary every figure is measured for that program too, in
+the same run, and shown with the ratio now / baseline. With --seed N run i
+gives the program --seed=N+i, so that both programs roll the same worlds.
 
     python3 bench/terminal_bench.py [--binary build/corvander] [--runs 5]
-        [--baseline-binary PATH] [--term xterm-256color] [--callgrind] [--no-line-mode]
+        [--baseline-binary PATH] [--seed N] [--term xterm-256color] [--callgrind]
+        [--no-line-mode]
 """
 
 import argparse
@@ -129,7 +134,7 @@ class Screen:
 
 
 class Program:
-    def __init__(self, binary, work_dir, term, prefix=()):
+    def __init__(self, binary, work_dir, term, prefix=(), arguments=()):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         environment = {k: v for k, v in os.environ.items() if k not in ("LINES", "COLUMNS")}
@@ -137,8 +142,8 @@ class Program:
         self.started = time.perf_counter()
         # In a session of its own, with the terminal as its controlling one.
         self.process = subprocess.Popen(
-            list(prefix) + [binary], stdin=slave, stdout=slave, stderr=slave, cwd=work_dir,
-            env=environment, start_new_session=True,
+            list(prefix) + [binary] + list(arguments), stdin=slave, stdout=slave, stderr=slave,
+            cwd=work_dir, env=environment, start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         self.pid = self.process.pid
         os.close(slave)
@@ -255,8 +260,12 @@ def work_folder():
         shutil.rmtree(work_dir, ignore_errors=True)
 
 
-def start(binary, term, work_dir, prefix=()):
-    program = Program(binary, work_dir, term, prefix)
+def seed_arguments(seed):
+    return () if seed is None else ("--seed=%d" % seed,)
+
+
+def start(binary, term, work_dir, prefix=(), seed=None):
+    program = Program(binary, work_dir, term, prefix, seed_arguments(seed))
     if not program.wait_for(lambda: program.screen.before_cursor(TITLE_PROMPT)):
         raise RuntimeError("no title screen:\n%s" % screen_dump(program))
     program.settle(1.0 if prefix else 0.05)  # the frame is complete once nothing more comes
@@ -273,9 +282,9 @@ def type_keys(program, prompt, keys):
     program.settle(0.05)
 
 
-def one_session(binary, term, pick=None, measure_keys=False):
+def one_session(binary, term, pick=None, measure_keys=False, seed=None):
     with work_folder() as work_dir:
-        program = start(binary, term, work_dir)
+        program = start(binary, term, work_dir, seed=seed)
         title_ms = (program.last_arrival - program.started) * 1000.0
         title_bytes = len(program.received)
         run_pass(program, pick)
@@ -310,12 +319,13 @@ def paste_seconds(binary, term, size=1 << 20):
         return seconds
 
 
-def callgrind_instructions(binary, term, script):
+def callgrind_instructions(binary, term, script, seed=None):
     """Instructions of one session under callgrind; `script` drives it from the title on."""
     with work_folder() as work_dir:
         out = os.path.join(work_dir, "callgrind.out")
         program = start(binary, term, work_dir,
-                        ["/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out])
+                        ["/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + out],
+                        seed)
         script(program)
         program.finish()
         with open(out) as profile:
@@ -323,19 +333,23 @@ def callgrind_instructions(binary, term, script):
         return int(totals[0].split()[1])
 
 
-def callgrind_figures(binary, term):
-    """Instructions per echoed key, per redraw (as differences) and for a pass."""
+def callgrind_figures(binary, term, seed=None):
+    """Instructions from the start to the title (a session stopped there), per
+    echoed key and per redraw (as differences from it), and for a pass."""
     keys, redraws = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrst", 10
 
     def typed(count, program):
         type_keys(program, TITLE_PROMPT, keys[:count])
         os.kill(program.pid, signal.SIGTERM)
 
-    def resized(program):
-        for i in range(1, redraws + 1):  # 81 x 26 and back
+    def redrawn(resize, program):
+        for i in range(1, redraws + 1):
             mark = len(program.received)
-            size = struct.pack("HHHH", ROWS + i % 2, COLUMNS + i % 2, 0, 0)
-            fcntl.ioctl(program.master, termios.TIOCSWINSZ, size)
+            if resize:  # 81 x 26 and back
+                size = struct.pack("HHHH", ROWS + i % 2, COLUMNS + i % 2, 0, 0)
+                fcntl.ioctl(program.master, termios.TIOCSWINSZ, size)
+            else:  # the size as it was: the whole screen again
+                os.kill(program.pid, signal.SIGWINCH)
             program.wait_for(lambda: len(program.received) > mark)
             program.settle(1.0)
         typed(0, program)
@@ -348,8 +362,13 @@ def callgrind_figures(binary, term):
     base = callgrind_instructions(binary, term, lambda program: typed(0, program))
     per_key = (callgrind_instructions(binary, term, lambda program: typed(len(keys), program))
                - base) / len(keys)
-    per_redraw = (callgrind_instructions(binary, term, resized) - base) / redraws
-    return per_key, per_redraw, callgrind_instructions(binary, term, one_pass)
+    per_redraw = (callgrind_instructions(binary, term, lambda p: redrawn(False, p))
+                  - base) / redraws
+    per_resize = (callgrind_instructions(binary, term, lambda p: redrawn(True, p))
+                  - base) / redraws
+    return {"to the title": base, "per key": per_key, "per redraw": per_redraw,
+            "per resize": per_resize,
+            "for a pass": callgrind_instructions(binary, term, one_pass, seed)}
 
 
 def line_mode_batch(binary, work_dir, data, stdout_to_pipe, stderr=subprocess.DEVNULL):
@@ -373,69 +392,122 @@ def line_mode_figures(binary, runs):
         return null_times, [p[0] for p in piped], piped[-1][2], note
 
 
+def terminal_figures(binaries, term, runs, seed, callgrind):
+    """Every pseudo-terminal figure of each program, by name. The programs take
+    turns run by run, in turn first, so that the rest of what the machine does
+    weighs on their times alike."""
+    seeds = [None if seed is None else seed + i for i in range(runs)]
+    rolled, picked, pastes = ([[] for _ in binaries] for _ in range(3))
+
+    def in_turn(run, measure, into):
+        for k in (range(len(binaries)) if run % 2 == 0 else reversed(range(len(binaries)))):
+            into[k].append(measure(binaries[k]))
+
+    for i in range(runs):
+        in_turn(i, lambda b: one_session(b, term, measure_keys=(i == 0), seed=seeds[i]), rolled)
+    for i in range(runs):
+        in_turn(i, lambda b: one_session(b, term, pick=b"B", seed=seeds[i]), picked)
+    for i in range(min(runs, 3)):
+        in_turn(i, lambda b: paste_seconds(b, term), pastes)
+    all_figures = []
+    for k, binary in enumerate(binaries):
+        figures = {"title bytes": [r[1] for r in rolled[k]], "title ms": [r[0] for r in rolled[k]],
+                   "pass bytes": [r[2] for r in rolled[k]],
+                   "picker bytes": [r[2] for r in picked[k]], "key bytes": rolled[k][0][3],
+                   "peak KiB": max(r[4] for r in rolled[k]), "paste s": pastes[k]}
+        if callgrind:
+            figures.update(callgrind_figures(binary, term, seed))
+        all_figures.append(figures)
+    return all_figures
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=os.path.join(here, "..", "build", "corvander"))
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--baseline-binary", help="an older program for the line-mode batch")
+    parser.add_argument("--baseline-binary", help="an older program, measured alike to compare")
+    parser.add_argument("--seed", type=int, help="run i gives the program --seed=SEED+i")
     parser.add_argument("--term", default="xterm-256color", help="TERM for the pseudo-terminal runs")
     parser.add_argument("--callgrind", action="store_true", help="also count instructions (slow)")
     parser.add_argument("--no-line-mode", action="store_true", help="leave out the line-mode batch")
     arguments = parser.parse_args()
     binary, term, runs = os.path.abspath(arguments.binary), arguments.term, max(1, arguments.runs)
-    if not os.access(binary, os.X_OK):
-        print("no program at %s: build it first" % binary, file=sys.stderr)
-        return 0
+    baseline = arguments.baseline_binary and os.path.abspath(arguments.baseline_binary)
+    for program in [binary] + ([baseline] if baseline else []):
+        if not os.access(program, os.X_OK):
+            print("no program at %s: build it first" % program, file=sys.stderr)
+            return 0
 
-    def show(label, figure, note, ok=None):
-        goal = "" if ok is None else ": " + ("ok" if ok else "OVER GOAL")
-        print("  %-26s%s  (%s%s)" % (label, figure, note, goal))
+    def middle(values):
+        # The worlds differ, and so do their reports: the lower median, a figure that occurred.
+        return statistics.median_low(values) if isinstance(values, list) else values
 
     def sizes(values):
-        values = sorted(values)  # the worlds differ, and so do their reports
-        middle = statistics.median_low(values)
+        values = sorted(values)
         spread = "" if values[0] == values[-1] else ", %d to %d" % (values[0], values[-1])
-        return middle, "%d%s" % (middle, spread)
+        return "%d%s" % (middle(values), spread)
 
-    rolled = [one_session(binary, term, measure_keys=(i == 0)) for i in range(runs)]
-    picked = [one_session(binary, term, pick=b"B") for _ in range(runs)]
-    print("corvander terminal figures (%s, TERM=%s, %d runs)" % (binary, term, runs))
-    title, text = sizes(r[1] for r in rolled)
-    show("bytes for the title frame", text, "start to the waiting title; goal <= 700", title <= 700)
-    times = [r[0] for r in rolled]
-    middle = statistics.median(times)
-    show("start to title screen", "median %.2f ms, min %.2f ms" % (middle, min(times)),
-         "goal <= 20 ms", middle <= 20.0)
-    one_pass, text = sizes(r[2] for r in rolled)
-    show("bytes for one pass", text, "median; to the another-world prompt; goal <= 3500",
-         one_pass <= 3500)
-    show("... through the picker", sizes(r[2] for r in picked)[1], "median; the starport picked")
-    per_key = rolled[0][3]
-    show("bytes per echoed key", "%.2f" % per_key, "%d keys typed one at a time; goal <= 16"
-         % len(TYPED), per_key <= 16.0)
-    own_kib = max(r[4] for r in rolled)
-    show("peak resident memory", "%.2f MiB" % (own_kib / 1024.0), "VmHWM; goal < 8 MiB",
-         own_kib < 8 * 1024)
-    pastes = [paste_seconds(binary, term) for _ in range(min(runs, 3))]
-    middle = statistics.median(pastes)
-    show("a 1 MB paste at a prompt", "median %.3f s, min %.3f s" % (middle, min(pastes)),
-         "until all is taken and shown; goal <= 0.3 s", middle <= 0.3)
+    def times(values, unit, scale=1.0):
+        return "median %.3g %s, min %.3g %s" % (statistics.median(values) * scale, unit,
+                                                  min(values) * scale, unit)
+
+    # Each figure: its name, label, how it is shown, its note and its goal (or None).
+    rows = [("title bytes", "bytes for the title frame", sizes,
+             "start to the waiting title; goal <= 700", lambda v: v <= 700),
+            ("title ms", "start to title screen", lambda v: times(v, "ms"), "goal <= 20 ms",
+             lambda v: statistics.median(v) <= 20.0),
+            ("pass bytes", "bytes for one pass", sizes,
+             "median; to the another-world prompt; goal <= 3500", lambda v: v <= 3500),
+            ("picker bytes", "... through the picker", sizes, "median; the starport picked", None),
+            ("key bytes", "bytes per echoed key", lambda v: "%.2f" % v,
+             "%d keys typed one at a time; goal <= 16" % len(TYPED), lambda v: v <= 16.0),
+            ("peak KiB", "peak resident memory", lambda v: "%.2f MiB" % (v / 1024.0),
+             "VmHWM; goal < 8 MiB", lambda v: v < 8 * 1024),
+            ("paste s", "a 1 MB paste at a prompt", lambda v: times(v, "s"),
+             "until all is taken and shown; goal <= 0.3 s", lambda v: statistics.median(v) <= 0.3)]
     if arguments.callgrind:
-        key, redraw, session = callgrind_figures(binary, term)
-        show("instructions per key", "%.0f" % key, "callgrind; goal <= 40,000", key <= 40000)
-        show("instructions per redraw", "%.0f" % redraw, "callgrind, after a resize")
-        show("instructions for a pass", "%.0f" % session, "callgrind, a session with one pass")
+        count = lambda v: "%.0f" % v
+        rows += [("to the title", "instructions to the title", count,
+                  "callgrind, a session stopped at the title", None),
+                 ("per key", "instructions per key", count, "callgrind; goal <= 6,000",
+                  lambda v: v <= 6000),
+                 ("per redraw", "instructions per redraw", count,
+                  "callgrind, the same size; goal <= 1.2 M", lambda v: v <= 1.2e6),
+                 ("per resize", "... after a resize", count, "callgrind, 81 x 26 and back", None),
+                 ("for a pass", "instructions for a pass", count,
+                  "callgrind, a session with one pass", None)]
+
+    figures, before = (terminal_figures([binary] + ([baseline] if baseline else []), term, runs,
+                                        arguments.seed, arguments.callgrind) + [None])[:2]
+    print("corvander terminal figures (%s, TERM=%s, %d runs%s)" % (
+        binary, term, runs, "" if arguments.seed is None else ", seeds from %d" % arguments.seed))
+    if baseline:
+        print("  baseline: %s; each figure then as [baseline; now / baseline]" % baseline)
+
+    def show(label, figure, note, ok=None, compared=""):
+        goal = "" if ok is None else ": " + ("ok" if ok else "OVER GOAL")
+        print("  %-26s%s  (%s%s)%s" % (label, figure, note, goal, compared))
+
+    for name, label, shown, note, goal in rows:
+        value = figures[name]
+        ok = None if goal is None else goal(middle(value) if name.endswith("bytes") else value)
+        compared = ""
+        if baseline:
+            old = before[name]
+            ratio = (statistics.median(value) / statistics.median(old)
+                     if isinstance(value, list) else value / old)
+            compared = "  [%s; %.3f]" % (shown(old), ratio)
+        show(label, shown(value), note, ok, compared)
     if arguments.no_line_mode:
         return 0
     null_times, pipe_times, piped_bytes, note = line_mode_figures(binary, runs)
     batch = statistics.median(null_times)
     goal, ok = "give --baseline-binary to compare", None
-    if arguments.baseline_binary:
-        baseline = statistics.median(
-            line_mode_figures(os.path.abspath(arguments.baseline_binary), runs)[0])
+    if baseline:
+        old = statistics.median(line_mode_figures(baseline, runs)[0])
         goal, ok = "baseline %.3f s, %.2f times as fast; goal >= 2" % (
-            baseline, baseline / batch), baseline / batch >= 2.0
+            old, old / batch), old / batch >= 2.0
     show("line mode, %d worlds" % LINE_MODE_WORLDS, "median %.3f s, min %.3f s"
          % (batch, min(null_times)), "output to /dev/null; " + goal, ok)
     show("... stdout to a pipe", "median %.3f s" % statistics.median(pipe_times),

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/erase_check.h"
 #include "console/key_script.h"
@@ -87,7 +88,18 @@ ScreenCells picker() {
   return cells;
 }
 
-enum class Screen { Unknown, Frame, Title, Typed, Picker };
+// The title with a letter in each corner of the screen and of the 77 x 22
+// that fit a smaller terminal: the first and last rows and columns.
+ScreenCells corners() {
+  ScreenCells cells = title();
+  for (const auto& [row, column] :
+       {std::pair{0, 0}, {0, 76}, {0, 79}, {21, 0}, {21, 76}, {24, 0}, {24, 76}, {24, 79}}) {
+    put(cells, row, column, "Z", kWhite, kRed);
+  }
+  return cells;
+}
+
+enum class Screen { Unknown, Frame, Title, Typed, Picker, Corners };
 
 ScreenCells cellsOf(Screen screen) {
   switch (screen) {
@@ -95,6 +107,7 @@ ScreenCells cellsOf(Screen screen) {
     case Screen::Title: return title();
     case Screen::Typed: return typed();
     case Screen::Picker: return picker();
+    case Screen::Corners: return corners();
     case Screen::Unknown: break;
   }
   return {};
@@ -125,8 +138,9 @@ bool isPalette(const VTermColor& colour, int index) {
          !VTERM_COLOR_IS_DEFAULT_BG(&colour) && colour.indexed.idx == index;
 }
 
-// What is wrong with one cell as libvterm shows it, or "".
-std::string cellFault(const VTermScreenCell& cell, const ConsoleCell& want,
+// What is wrong with one cell as libvterm shows it, or "". Under the cursor
+// a blank's text colour counts too.
+std::string cellFault(const VTermScreenCell& cell, const ConsoleCell& want, bool underCursor,
                       const TerminalCapabilities& caps) {
   const auto byte = static_cast<unsigned char>(want.character);
   const char glyph = byte >= 32 && byte <= 126 ? want.character : '?';
@@ -142,7 +156,7 @@ std::string cellFault(const VTermScreenCell& cell, const ConsoleCell& want,
   if (!isPalette(cell.bg, kTerminalColour[want.backgroundColour])) fault << "background ";
   if (cell.attrs.reverse != 0) fault << "reverse ";
   const bool bright = want.textColour > 7;
-  if (glyph != ' ') {
+  if (glyph != ' ' || underCursor) {
     const int index = kTerminalColour[want.textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
     if (!isPalette(cell.fg, index)) fault << "text colour ";
     if ((cell.attrs.bold != 0) != (bright && caps.colours < 16)) fault << "bold ";
@@ -171,7 +185,8 @@ void expectShows(VTerm* vt, const ScreenCells& wanted, CursorCell cursor,
       if (lastCellLeft && row == kScreenRows - 1 && column == kScreenColumns - 1) {
         if (cell.chars[0] != 0 || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) fault = "written";
       } else {
-        fault = cellFault(cell, wanted[row][column], caps);
+        const bool underCursor = row == cursor.row && column == cursor.column;
+        fault = cellFault(cell, wanted[row][column], underCursor, caps);
       }
       if (!fault.empty() && ++faults <= 5) {
         ADD_FAILURE() << "row " << row << " column " << column << ": " << fault;
@@ -202,6 +217,7 @@ const FrameCase kFrameCases[] = {
     {"xterm-256color", Screen::Title, Screen::Picker, 0, "Xterm256PickerOnTitle"},
     {"xterm-256color", Screen::Picker, Screen::Title, 0, "Xterm256TitleOnPicker"},
     {"xterm-256color", Screen::Title, Screen::Typed, 1, "Xterm256TypedCharacter"},
+    {"xterm-256color", Screen::Title, Screen::Corners, 0, "Xterm256CornersOnTitle"},
     {"linux", Screen::Unknown, Screen::Title, 0, "LinuxTitleFromUnknown"},
     {"linux", Screen::Unknown, Screen::Frame, 0, "LinuxFrameFromUnknown"},
     {"linux", Screen::Title, Screen::Picker, 0, "LinuxPickerOnTitle"},
@@ -216,6 +232,7 @@ const FrameCase kFrameCases[] = {
     {"screen", Screen::Title, Screen::Picker, 0, "ScreenPickerOnTitle"},
     {"ansi", Screen::Unknown, Screen::Picker, 0, "AnsiPickerFromUnknown"},
     {"ansi", Screen::Picker, Screen::Title, 0, "AnsiTitleOnPicker"},
+    {"ansi", Screen::Title, Screen::Corners, 0, "AnsiCornersOnTitle"},
 };
 
 class FrameEncoderTable : public ::testing::TestWithParam<FrameCase> {};
@@ -272,11 +289,13 @@ const PlacedCase kPlacedCases[] = {
     {"xterm-256color", kCentred, Screen::Title, Screen::Picker, "Xterm256CentredPicker"},
     {"xterm-256color", kClipped, Screen::Unknown, Screen::Title, "Xterm256ClippedTitle"},
     {"xterm-256color", kClipped, Screen::Picker, Screen::Title, "Xterm256ClippedTitleOnPicker"},
+    {"xterm-256color", kClipped, Screen::Title, Screen::Corners, "Xterm256ClippedCornersOnTitle"},
     {"linux", kCentred, Screen::Unknown, Screen::Picker, "LinuxCentredPicker"},
     {"vt100", kClipped, Screen::Unknown, Screen::Title, "Vt100ClippedTitle"},
     {"ansi", kCentred, Screen::Unknown, Screen::Title, "AnsiCentredTitle"},
     {"ansi", kClipped, Screen::Unknown, Screen::Title, "AnsiClippedTitle"},
     {"ansi", kClipped, Screen::Title, Screen::Picker, "AnsiClippedPickerOnTitle"},
+    {"ansi", kClipped, Screen::Title, Screen::Corners, "AnsiClippedCornersOnTitle"},
 };
 
 class PlacedFrameTable : public ::testing::TestWithParam<PlacedCase> {};
@@ -311,7 +330,9 @@ TEST_P(PlacedFrameTable, ShowsThePlacedPartAndPaintsNothingElse) {
       const int c = column - left;
       std::string fault;
       if (r >= 0 && r < shownRows && c >= 0 && c < shownColumns) {
-        fault = cellFault(cell, wanted[r][c], caps);
+        const bool underCursor = r == std::min(cursor.row, shownRows - 1) &&
+                                 c == std::min(cursor.column, shownColumns - 1);
+        fault = cellFault(cell, wanted[r][c], underCursor, caps);
       } else if (cell.chars[0] != 0 || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
         fault = "painted outside";
       }
@@ -366,6 +387,14 @@ const SavingCase kSavingCases[] = {
      {16, 18},
      [](const TerminalCapabilities& c) { return c.clearToEol; },
      "EraseToEndOfLine"},
+    // Four letters taken away: the erase goes on over the blanks after them.
+    {"xterm-256color",
+     [](ScreenCells& cells) { put(cells, 22, 60, "XXXX", kLightGrey, kBlue); },
+     {16, 18},
+     none,
+     {16, 18},
+     [](const TerminalCapabilities& c) { return c.clearToEol; },
+     "EraseToEndOfLinePastTheChange"},
     {"xterm-256color",
      none,
      {16, 18},
@@ -461,36 +490,146 @@ const SavingCase kSavingCases[] = {
      "CursorDown"},
 };
 
+// Shows the title as `shownChange` changes it, with the cursor at `before`,
+// then as `wantedChange` does, with it at `after`; checks that the terminal
+// shows that and the picture is what it shows. The bytes of that frame.
+std::string showChange(const char* terminal, void (*shownChange)(ScreenCells& cells),
+                       CursorCell before, void (*wantedChange)(ScreenCells& cells),
+                       CursorCell after) {
+  const TerminalCapabilities caps = capabilitiesOf(terminal);
+  VTermPointer vt = newTerminal(std::string_view(terminal) == "xterm-256color");
+  TerminalPicture picture = unknownPicture();
+  ScreenCells shown = title();
+  shownChange(shown);
+  feed(vt.get(), encodeFrame(picture, shown, before.row, before.column, caps));
+  ScreenCells wanted = title();
+  wantedChange(wanted);
+  const std::string bytes = encodeFrame(picture, wanted, after.row, after.column, caps);
+  feed(vt.get(), bytes);
+  expectShows(vt.get(), wanted, after, caps);
+  EXPECT_EQ(encodeFrame(picture, wanted, after.row, after.column, caps), "")
+      << "the picture is not what the terminal shows";
+  return bytes;
+}
+
 class SavingTable : public ::testing::TestWithParam<SavingCase> {};
 
 TEST_P(SavingTable, UsesTheCapability) {
   const SavingCase& test = GetParam();
-  const TerminalCapabilities caps = capabilitiesOf(test.terminal);
-  VTermPointer vt = newTerminal(std::string_view(test.terminal) == "xterm-256color");
-  TerminalPicture picture = unknownPicture();
-  ScreenCells shown = title();
-  test.shownChange(shown);
-  feed(vt.get(), encodeFrame(picture, shown, test.before.row, test.before.column, caps));
-  ScreenCells wanted = title();
-  test.wantedChange(wanted);
-  const std::string bytes = encodeFrame(picture, wanted, test.after.row, test.after.column, caps);
-  const std::string expected = test.expected(caps);
+  const std::string expected = test.expected(capabilitiesOf(test.terminal));
   ASSERT_FALSE(expected.empty());
+  const std::string bytes =
+      showChange(test.terminal, test.shownChange, test.before, test.wantedChange, test.after);
   EXPECT_NE(bytes.find(expected), std::string::npos) << bytes;
-  feed(vt.get(), bytes);
-  expectShows(vt.get(), wanted, test.after, caps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Savings, SavingTable, ::testing::ValuesIn(kSavingCases),
                          [](const auto& each) { return std::string(each.param.name); });
 
+// ---- Changes beside cells that stay as they are
+
+struct ChangeCase {
+  const char* terminal;
+  void (*shownChange)(ScreenCells& cells);
+  CursorCell before;
+  void (*wantedChange)(ScreenCells& cells);
+  CursorCell after;
+  const char* name;
+};
+
+const ChangeCase kChangeCases[] = {
+    // A key echoed after "ab", with a desktop cell and a red letter in the
+    // same row changed since: three pens in one row.
+    {"xterm-256color",
+     [](ScreenCells& cells) { put(cells, 16, 18, "ab"); },
+     {16, 20},
+     [](ScreenCells& cells) {
+       put(cells, 16, 18, "abc");
+       zOnDesktop(cells, 16, 1);
+       put(cells, 16, 70, "Q", kRed);
+     },
+     {16, 21},
+     "EchoInARowChangedElsewhere"},
+    // The blank under the cursor shows its own text colour already; an erase
+    // of the letters around it must leave it so.
+    {"linux",
+     [](ScreenCells& cells) {
+       put(cells, 14, 30, std::string(20, 'A'));
+       cells[14][40] = {' ', kLightGrey, kLightGrey};
+     },
+     {14, 40},
+     [](ScreenCells& cells) { cells[14][40].textColour = kLightGrey; },
+     {14, 40},
+     "EraseAroundTheCursorCell"},
+};
+
+class ChangeTable : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangeTable, TerminalShowsTheChange) {
+  const ChangeCase& test = GetParam();
+  showChange(test.terminal, test.shownChange, test.before, test.wantedChange, test.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangeTable, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& each) { return std::string(each.param.name); });
+
+// Each byte of a cell counts, wherever in the row it lies (rows are compared
+// eight bytes at a time, from both ends): in a row of letters, the
+// character, the text colour and the background of one.
+TEST(FrameEncoder, EveryByteOfACellCounts) {
+  const TerminalCapabilities caps = capabilitiesOf("xterm-256color");
+  ScreenCells letters = title();
+  for (int column = 0; column < kScreenColumns; ++column) {
+    put(letters, 8, column, std::string(1, static_cast<char>('a' + column % 26)));
+  }
+  for (const int column : {0, 1, 2, 5, 7, 8, 13, 40, 74, 77, 78, 79}) {
+    for (const int byte : {0, 1, 2}) {
+      SCOPED_TRACE("column " + std::to_string(column) + ", byte " + std::to_string(byte));
+      TerminalPicture picture = unknownPicture();
+      VTermPointer vt = newTerminal(true);
+      feed(vt.get(), encodeFrame(picture, letters, 16, 18, caps));
+      ScreenCells wanted = letters;
+      ConsoleCell& cell = wanted[8][column];
+      if (byte == 0) cell.character = 'Z';
+      if (byte == 1) cell.textColour = kRed;
+      if (byte == 2) cell.backgroundColour = kRed;
+      const std::string bytes = encodeFrame(picture, wanted, 16, 18, caps);
+      EXPECT_FALSE(bytes.empty());
+      feed(vt.get(), bytes);
+      expectShows(vt.get(), wanted, {16, 18}, caps);
+    }
+  }
+}
+
 // Under bce a frame from nothing known starts with a clear in the desktop's
-// blue, not in the default colours.
-TEST(FrameEncoder, ClearsInTheBackgroundOfMostCells) {
+// blue, not in the default colours, nor in the panel's grey, which has more
+// blanks but would leave the desktop in two stretches a row.
+TEST(FrameEncoder, ClearsInTheDesktopsBlue) {
   const TerminalCapabilities caps = capabilitiesOf("xterm-256color");
   TerminalPicture picture = unknownPicture();
   const std::string bytes = encodeFrame(picture, title(), 16, 18, caps);
   EXPECT_LT(bytes.find("37;44m" + caps.clearScreen), 16u) << bytes;
+}
+
+// A clear is sent where it leaves fewer cells to send than the terminal
+// shows now, and only there.
+TEST(FrameEncoder, ClearsWhereThatLeavesFewerCells) {
+  const TerminalCapabilities caps = capabilitiesOf("xterm-256color");
+  TerminalPicture picture = unknownPicture();
+  VTermPointer vt = newTerminal(true);
+  feed(vt.get(), encodeFrame(picture, picker(), 18, 39, caps));
+  ScreenCells desktop;
+  for (auto& row : desktop) row.fill(ConsoleCell{' ', kLightGrey, kBlue});
+  put(desktop, 12, 35, "Goodbye", kWhite, kBlue);
+  std::string bytes = encodeFrame(picture, desktop, 12, 42, caps);
+  EXPECT_NE(bytes.find(caps.clearScreen), std::string::npos) << bytes;
+  feed(vt.get(), bytes);
+  expectShows(vt.get(), desktop, {12, 42}, caps);
+  put(desktop, 12, 35, "Farewell", kWhite, kBlue);
+  bytes = encodeFrame(picture, desktop, 12, 43, caps);
+  EXPECT_EQ(bytes.find(caps.clearScreen), std::string::npos) << bytes;
+  feed(vt.get(), bytes);
+  expectShows(vt.get(), desktop, {12, 43}, caps);
 }
 
 TEST(FrameEncoder, ReadsCapabilitiesWithoutPadding) {
