@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/erase_check.h"
 #include "console/frame_encoder.h"
 #include "console/libvterm_terminal.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr const char* kTerminals[] = {"xterm-256color", "linux", "vt100", "screen", "ansi"};
 constexpr std::size_t kTerminalCount = std::size(kTerminals);
-constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int kLightGrey = 7;
 constexpr int kMostRectangles = 5;
 
 const std::array<TerminalCapabilities, kTerminalCount>& capabilities() {
@@ -110,12 +109,13 @@ bool showsCell(const VTermScreenCell& cell, const ConsoleCell& want, bool underC
   const char shown = cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
   if (shown != glyph) return false;
   if (caps.colours < 8) return (cell.attrs.reverse != 0) == (want.backgroundColour == kLightGrey);
-  if (!isPalette(cell.bg, kTerminalColour[want.backgroundColour]) || cell.attrs.reverse != 0) {
+  if (!isPalette(cell.bg, kTerminalColourIndex[want.backgroundColour]) || cell.attrs.reverse != 0) {
     return false;
   }
   if (glyph == ' ' && !underCursor) return true;
   const bool bright = want.textColour > 7;
-  const int index = kTerminalColour[want.textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
+  const int index =
+      kTerminalColourIndex[want.textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
   const bool bold = bright && caps.colours < 16 && !caps.enterBold.empty();
   return isPalette(cell.fg, index) && (cell.attrs.bold != 0) == bold;
 }

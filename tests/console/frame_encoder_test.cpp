@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/colours.h"
 #include "console/erase_check.h"
 #include "console/key_script.h"
 #include "console/libvterm_terminal.h"
@@ -23,9 +24,6 @@
 #include <term.h>
 
 namespace {
-
-constexpr std::uint8_t kBlack = 0, kBlue = 1, kRed = 4, kLightGrey = 7, kWhite = 15;
-constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The capabilities of a terminal type, loaded as the program loads its own.
 TerminalCapabilities capabilitiesOf(const char* name) {
@@ -153,14 +151,16 @@ std::string cellFault(const VTermScreenCell& cell, const ConsoleCell& want, bool
     }
     return fault.str();
   }
-  if (!isPalette(cell.bg, kTerminalColour[want.backgroundColour])) fault << "background ";
+  if (!isPalette(cell.bg, kTerminalColourIndex[want.backgroundColour])) fault << "background ";
   if (cell.attrs.reverse != 0) fault << "reverse ";
   const bool bright = want.textColour > 7;
   if (glyph != ' ' || underCursor) {
-    const int index = kTerminalColour[want.textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
+    const int index =
+        kTerminalColourIndex[want.textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
     if (!isPalette(cell.fg, index)) fault << "text colour ";
     if ((cell.attrs.bold != 0) != (bright && caps.colours < 16)) fault << "bold ";
-  } else if (want.backgroundColour == kLightGrey && !isPalette(cell.fg, kTerminalColour[kBlack])) {
+  } else if (want.backgroundColour == kLightGrey &&
+             !isPalette(cell.fg, kTerminalColourIndex[kBlack])) {
     fault << "blank not black on light grey";
   }
   return fault.str();
@@ -673,7 +673,7 @@ TEST(FrameEncoder, CellUnderTheCursorKeepsItsTextColour) {
   feed(vt.get(), encodeFrame(picture, frame(), 0, 3, caps));
   VTermScreenCell cell{};
   vterm_screen_get_cell(vterm_obtain_screen(vt.get()), VTermPos{5, 10}, &cell);
-  EXPECT_TRUE(isPalette(cell.fg, kTerminalColour[kLightGrey]));
+  EXPECT_TRUE(isPalette(cell.fg, kTerminalColourIndex[kLightGrey]));
   feed(vt.get(), encodeFrame(picture, frame(), 5, 10, caps));
   expectShows(vt.get(), frame(), {5, 10}, caps);
 }
