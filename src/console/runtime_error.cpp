@@ -84,7 +84,11 @@ std::string runTimeErrorWords(int code, const FileFailure& failure, std::string_
     words += failure.operation == "open" || failure.operation == "read" ? "(standard input)"
                                                                         : "(standard output)";
   } else {
-    words += "'" + escapedText(failure.name) + "'";
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly (-Wrestrict) about
+    // a literal of one character added in front of a string.
+    words += '\'';
+    words += escapedText(failure.name);
+    words += '\'';
     if (failure.name.front() != '/') words += " in " + escapedText(folder);
   }
   words += ": ";
