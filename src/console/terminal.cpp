@@ -316,7 +316,13 @@ int present(const ScreenView& screen) {
                     screen.cursorColumn == tty.presented->cursorColumn &&
                     screen.cells == tty.presented->cells;
   if (same && tty.shows != Shows::Unknown) return kResultOk;
-  if (!same) tty.presented = Frame{screen.cells, screen.cursorRow, screen.cursorColumn};
+  if (!same) {
+    // Copied in place: a new Frame would copy the cells twice.
+    Frame& frame = tty.presented ? *tty.presented : tty.presented.emplace();
+    frame.cells = screen.cells;
+    frame.cursorRow = screen.cursorRow;
+    frame.cursorColumn = screen.cursorColumn;
+  }
   switch (tty.shows) {
     case Shows::Unknown: return redraw();
     case Shows::SizeNotice: return kResultOk;
