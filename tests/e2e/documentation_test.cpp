@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "e2e/terminal_harness.h"
@@ -12,11 +10,6 @@
 
 namespace e2e {
 namespace {
-
-std::string sourceFile(const std::string& name) {
-  std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(Documentation, ShowsTheLineForAMissingConfigurationFile) {
   WorkDir dir;  // no corvande.dat

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ namespace {
 
 // The indented lines of the section that start build/corvander.
 std::vector<std::string> bulkExamples() {
-  std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/README.md");
+  std::istringstream in(sourceFile("README.md"));
   std::vector<std::string> examples;
   bool inBulk = false;
   for (std::string line; std::getline(in, line);) {

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,15 +15,10 @@
 namespace e2e {
 namespace {
 
-std::string readme() {
-  std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/README.md");
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The README's indented command lines that feed build/corvander, outside
 // the section of worlds in bulk (whose examples have a test of their own).
 std::vector<std::string> lineModeExamples() {
-  std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/README.md");
+  std::istringstream in(sourceFile("README.md"));
   std::vector<std::string> examples;
   bool inBulk = false;
   for (std::string line; std::getline(in, line);) {
@@ -61,7 +54,7 @@ TEST(ReadmeExamples, LineModeExamplesRunFromTheProjectsRoot) {
       for (std::size_t tab; (tab = row.find('\t')) != std::string::npos;) {
         row.replace(tab, 1, " | ");
       }
-      EXPECT_NE(readme().find("\n| " + row + " |\n"), std::string::npos)
+      EXPECT_NE(sourceFile("README.md").find("\n| " + row + " |\n"), std::string::npos)
           << "README.md should show the row " << row;
     }
   }

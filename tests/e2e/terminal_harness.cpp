@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -699,6 +700,11 @@ LineModeResult runLineModeClosedAfter(const std::string& workDir,
 
 LineModeResult runShell(const std::string& workDir, const std::string& command) {
   return runWithoutTerminal(workDir, ChildCommand("/bin/sh", {"sh", "-c", command}), {}, -1);
+}
+
+std::string sourceFile(std::string_view name) {
+  std::ifstream in(std::string(CORVANDER_SOURCE_DIR) + "/" + std::string(name), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string argumentText(const std::vector<std::string>& arguments) {

@@ -205,6 +205,9 @@ LineModeResult runLineModeClosedAfter(const std::string& workDir,
 // `sh -c command` in workDir; its standard output and error kept apart.
 LineModeResult runShell(const std::string& workDir, const std::string& command);
 
+// A file of the project's own source (README.md, doc/corvander.1), whole.
+std::string sourceFile(std::string_view name);
+
 // "--worlds 3 --seed 7", for messages.
 std::string argumentText(const std::vector<std::string>& arguments);
 // The names in the folder, sorted, without . and ..
