@@ -54,11 +54,6 @@ struct LineBuffer {
   }
 };
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
 }  // namespace
 
 void appendProfileLine(std::string& out) {
@@ -76,8 +71,6 @@ void appendJsonString(std::string& out, std::string_view text) {
 }
 
 void appendJsonLine(std::string& out, std::uint64_t seed) {
-  const std::string_view name =
-      trimmed(std::string_view(world.nameCells.data(), world.nameCells.size()));
   LineBuffer line;
   line.add("{\"hex\":");
   if (world.hexLocation.empty()) {
@@ -86,7 +79,7 @@ void appendJsonLine(std::string& out, std::uint64_t seed) {
     line.addString(world.hexLocation);
   }
   line.add(",\"name\":");
-  line.addString(name);
+  line.addString(worldName());
   line.add(",\"starport\":");
   line.addString(std::string_view(&world.starport, 1));
   line.addNumberField(",\"size\":", world.size);
@@ -97,11 +90,7 @@ void appendJsonLine(std::string& out, std::uint64_t seed) {
   line.addNumberField(",\"lawLevel\":", world.lawLevel);
   line.addNumberField(",\"techLevel\":", world.techLevel);
   line.add(",\"uwp\":\"");
-  const char uwp[] = {
-      world.starport,        world.sizeDigit,       world.atmosphereDigit, world.hydrographicsDigit,
-      world.populationDigit, world.governmentDigit, world.lawDigit,        '-',
-      world.techDigit};
-  line.add(std::string_view(uwp, sizeof uwp));
+  line.add(uwpText(worldUwp()));
   line.addFlagField("\",\"bases\":{\"naval\":", world.navalBase);
   line.addFlagField(",\"scout\":", world.scoutBase);
   line.addFlagField(",\"nonMilitary\":", world.nonMilitaryBase);

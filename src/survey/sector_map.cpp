@@ -319,16 +319,11 @@ void appendMapWorld(std::string& out, SurveyMode mode, const Hex& hex) {
   if (world.gasGiants > 0) appendGasGiantMark(out, {right, centre.y + kMarkAbove});
   appendText(out, {centre.x, centre.y - 4.1}, 3, std::string_view(&world.starport, 1),
              " font-weight=\"bold\"");
-  const std::string_view cells(world.nameCells.data(), world.nameCells.size());
-  const std::string_view name = cells.substr(0, cells.find_last_not_of(' ') + 1);
+  const std::string_view name = worldName();
   // Long names are set smaller so that they stay within the hex.
   const double nameSize = std::min(2.5, 14.5 / (0.6 * static_cast<double>(name.size() + 1)));
   appendText(out, {centre.x, centre.y + 5.9}, nameSize, name);
-  const char uwp[] = {
-      world.starport,        world.sizeDigit,       world.atmosphereDigit, world.hydrographicsDigit,
-      world.populationDigit, world.governmentDigit, world.lawDigit,        '-',
-      world.techDigit};
-  appendText(out, {centre.x, centre.y + 8.5}, 2, std::string_view(uwp, sizeof uwp));
+  appendText(out, {centre.x, centre.y + 8.5}, 2, uwpText(worldUwp()));
   out += "</g>\n";
 }
 

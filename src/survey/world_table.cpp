@@ -11,11 +11,6 @@ namespace {
 TextFile table = describedFile("the world table", {});
 bool headerOwed = false;
 
-void appendTrimmed(std::string& out, std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  if (end != std::string_view::npos) out.append(text.substr(0, end + 1));
-}
-
 void appendDigit(std::string& out, std::int16_t value) {
   char digits[8];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -23,6 +18,22 @@ void appendDigit(std::string& out, std::int16_t value) {
 }
 
 }  // namespace
+
+std::array<char, 9> worldUwp() {
+  return {
+      world.starport,        world.sizeDigit,       world.atmosphereDigit, world.hydrographicsDigit,
+      world.populationDigit, world.governmentDigit, world.lawDigit,        '-',
+      world.techDigit};
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+std::string_view worldName() {
+  return withoutTrailingBlanks(std::string_view(world.nameCells.data(), world.nameCells.size()));
+}
 
 std::string_view natureName(std::int16_t nature) {
   switch (nature) {
@@ -35,15 +46,11 @@ std::string_view natureName(std::int16_t nature) {
 }
 
 void appendWorldRow(std::string& out, std::uint64_t seed) {
-  appendTrimmed(out, world.hexLocation);
+  out += withoutTrailingBlanks(world.hexLocation);
   out += '\t';
-  appendTrimmed(out, std::string_view(world.nameCells.data(), world.nameCells.size()));
+  out += worldName();
   out += '\t';
-  const char uwp[] = {
-      world.starport,        world.sizeDigit,       world.atmosphereDigit, world.hydrographicsDigit,
-      world.populationDigit, world.governmentDigit, world.lawDigit,        '-',
-      world.techDigit};
-  out.append(uwp, sizeof uwp);
+  out += uwpText(worldUwp());
   out += '\t';
   // As the profile line's bases field, without its blanks.
   if (world.navalBase == 1 && world.scoutBase == 1) {

@@ -2,6 +2,7 @@
 // LF line ends, the header first in a new or empty file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,16 @@ void appendWorldRow(std::string& out, std::uint64_t seed);
 
 // The nature's name: Backwater, Standard, Mature or Cluster.
 std::string_view natureName(std::int16_t nature);
+
+// The current world's UWP: the starport, the six digits from size to law
+// level, "-" and the tech digit, e.g. B684977-8.
+std::array<char, 9> worldUwp();
+inline std::string_view uwpText(const std::array<char, 9>& uwp) { return {uwp.data(), uwp.size()}; }
+
+// The text without its trailing blanks (the name cells, a hex location).
+std::string_view withoutTrailingBlanks(std::string_view text);
+// The current world's name, from its name cells.
+std::string_view worldName();
 
 // Opens the table for appending, at once, so that a wrong path stops the
 // program before the first world. Stops with the run-time error on failure.
