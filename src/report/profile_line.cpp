@@ -7,20 +7,12 @@ namespace {
 
 constexpr std::size_t kHexLocationWidth = 6;
 
-// First part: "   " with no base, " A " naval and scout, " N " naval,
-// " S " scout, nothing with only the non-military base; then " M " with it.
+// "   " with no base, else each base letter between blanks: " A  M ".
 std::string basesField() {
+  const std::string letters = baseLetters();
+  if (letters.empty()) return "   ";
   std::string field;
-  if (world.navalBase != 1 && world.scoutBase != 1 && world.nonMilitaryBase != 1) {
-    field = "   ";
-  } else if (world.navalBase == 1 && world.scoutBase == 1) {
-    field = " A ";
-  } else if (world.navalBase == 1) {
-    field = " N ";
-  } else if (world.scoutBase == 1) {
-    field = " S ";
-  }
-  if (world.nonMilitaryBase == 1) field += " M ";
+  for (const char letter : letters) field += {' ', letter, ' '};
   return field;
 }
 
@@ -28,6 +20,19 @@ std::string basesField() {
 std::string decimal(std::int16_t value) { return std::to_string(value); }
 
 }  // namespace
+
+std::string baseLetters() {
+  std::string letters;
+  if (world.navalBase == 1 && world.scoutBase == 1) {
+    letters = 'A';
+  } else if (world.navalBase == 1) {
+    letters = 'N';
+  } else if (world.scoutBase == 1) {
+    letters = 'S';
+  }
+  if (world.nonMilitaryBase == 1) letters += 'M';
+  return letters;
+}
 
 std::string composeProfileLine() {
   std::string line(world.nameCells.begin(), world.nameCells.end());

@@ -10,3 +10,7 @@
 // belts, gas giants. 42 characters plus 3 per trade code plus 3 when the
 // non-military base comes with a naval or scout base.
 std::string composeProfileLine();
+
+// The letters of the bases field: A for naval and scout, else N or S, then
+// M for the non-military base; empty with no base.
+std::string baseLetters();

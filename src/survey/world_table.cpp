@@ -5,6 +5,7 @@
 #include "console/runtime_error.h"
 #include "console/text_file.h"
 #include "generation/world_record.h"
+#include "report/profile_line.h"
 
 namespace {
 
@@ -52,15 +53,7 @@ void appendWorldRow(std::string& out, std::uint64_t seed) {
   out += '\t';
   out += uwpText(worldUwp());
   out += '\t';
-  // As the profile line's bases field, without its blanks.
-  if (world.navalBase == 1 && world.scoutBase == 1) {
-    out += 'A';
-  } else if (world.navalBase == 1) {
-    out += 'N';
-  } else if (world.scoutBase == 1) {
-    out += 'S';
-  }
-  if (world.nonMilitaryBase == 1) out += 'M';
+  out += baseLetters();
   out += '\t';
   bool first = true;
   for (const TradeCode code : kAllTradeCodes) {
