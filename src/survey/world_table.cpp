@@ -6,6 +6,7 @@
 #include "console/text_file.h"
 #include "generation/world_record.h"
 #include "report/profile_line.h"
+#include "report/report_lines.h"
 
 namespace {
 
@@ -55,13 +56,7 @@ void appendWorldRow(std::string& out, std::uint64_t seed) {
   out += '\t';
   out += baseLetters();
   out += '\t';
-  bool first = true;
-  for (const TradeCode code : kAllTradeCodes) {
-    if (world.trade(code) != 1) continue;
-    if (!first) out += ' ';
-    out.append(tradeCodeText(code));
-    first = false;
-  }
+  out += withoutTrailingBlanks(tradeItems(" "));  // the profile line's items, one blank apart
   out += '\t';
   if (world.travelZone != 'G') out += world.travelZone;
   out += '\t';
