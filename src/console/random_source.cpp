@@ -48,6 +48,15 @@ void seedRandom(std::uint64_t seed) {
 
 std::uint64_t lastRandomSeed() { return currentSeed; }
 
+std::uint64_t nextWorldSeed(std::uint64_t seed) {
+  // The 64-bit finalizer of murmur3 on the seed plus an odd constant: other
+  // constants than splitMix's, whose outputs seed the state.
+  std::uint64_t z = seed + 0xD1B54A32D192ED03ULL;
+  z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDULL;
+  z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ULL;
+  return z ^ (z >> 33);
+}
+
 void seedWorldsFrom(std::uint64_t firstSeed) {
   seedsGiven = true;
   nextGivenSeed = firstSeed;
@@ -62,7 +71,8 @@ std::uint64_t clockSeed() {
 
 void seedRandomFromClock() {
   if (seedsGiven) {
-    seedRandom(nextGivenSeed++);
+    seedRandom(nextGivenSeed);
+    nextGivenSeed = nextWorldSeed(nextGivenSeed);
     return;
   }
   std::uint64_t seed = clockSeed();

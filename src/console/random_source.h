@@ -5,11 +5,16 @@
 
 // Seeds afresh from the time of day at the clock's full resolution; two
 // seedings never share a seed within one run.
-// With seedWorldsFrom(n), the k-th seeding takes n + k - 1 (after the
-// largest seed comes 0) in place of the clock.
+// With seedWorldsFrom(n), the first seeding takes n in place of the clock,
+// and each later one nextWorldSeed of the seed before it.
 void seedRandomFromClock();
 void seedWorldsFrom(std::uint64_t firstSeed);
 void seedRandom(std::uint64_t seed);
+// The seed of the world after one of seed `seed` in a run: a fixed mix of
+// it (a bijection, so no two seeds have the same next one), apart from the
+// values that seeding draws from it, so that runs of nearby seeds share no
+// world.
+std::uint64_t nextWorldSeed(std::uint64_t seed);
 // The time of day in nanoseconds, as the clock's seeds are made.
 std::uint64_t clockSeed();
 // The seed of the last seeding.

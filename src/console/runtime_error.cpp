@@ -36,6 +36,8 @@ constexpr Unit kUnits[] = {
     {"survey/survey.cpp", 0x0502},
 };
 
+bool reportOnStandardError = false;
+
 // Gives the terminal back, then writes what was kept for after the session.
 // Result kStoppedBySignal when a terminating signal came meanwhile.
 int restoreBeforeExit(TerminalEnding ending) {
@@ -138,10 +140,17 @@ void leaveProgram(int status) {
   std::_Exit(status);
 }
 
+void reportRunTimeErrorsOnStandardError() { reportOnStandardError = true; }
+
 void stopWithRunTimeError(int code, const char* file, unsigned line) {
   if (code == kStoppedBySignal) endAsSignalled(terminationSignal);
   if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal)
     endAsSignalled(terminationSignal);
+  if (reportOnStandardError) {
+    (void)writeAll(STDERR_FILENO, runTimeErrorReport(code, file, line) +
+                                      runTimeErrorWords(code, lastFileFailure(), currentFolder()));
+    std::_Exit(code);
+  }
   // Text on standard output that did not end its line (a world file's
   // profile line) is not run into.
   const std::string report =

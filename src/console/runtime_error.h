@@ -26,6 +26,10 @@ unsigned runTimeErrorUnit(std::string_view sourceFile);
 [[noreturn]] void stopWithRunTimeError(int code, const char* file = __builtin_FILE(),
                                        unsigned line = __builtin_LINE());
 
+// From now on the report goes to standard error, before its words: a batch
+// keeps standard output for whole worlds.
+void reportRunTimeErrorsOnStandardError();
+
 // Tests a result code at once: any code but 0 stops the program.
 inline void check(int resultCode, const char* file = __builtin_FILE(),
                   unsigned line = __builtin_LINE()) {

@@ -10,6 +10,7 @@
 
 #include "console/byte_io.h"
 #include "console/result_codes.h"
+#include "survey/hex_grid.h"
 
 #ifndef CORVANDER_VERSION
 #error "CORVANDER_VERSION must be defined by the build"
@@ -99,7 +100,7 @@ constexpr option kLongOptions[] = {
     {"seed", required_argument, nullptr, 's'},
     {"record", required_argument, nullptr, kRecordOption},
     {"worlds", required_argument, nullptr, kWorldsOption},
-    {"subsector", no_argument, nullptr, kSubsectorOption},
+    {"subsector", optional_argument, nullptr, kSubsectorOption},
     {"sector", no_argument, nullptr, kSectorOption},
     {"density", required_argument, nullptr, kDensityOption},
     {"nature", required_argument, nullptr, kNatureOption},
@@ -155,52 +156,20 @@ int refuse(const std::string& message) {
 
 std::string seeHelp() { return "; see '" + std::string(kProgramName) + " --help'\n"; }
 
-bool sameWord(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
-  }
-  return true;
-}
-
-std::optional<Density> densityValue(std::string_view text) {
-  constexpr std::string_view kWords[] = {"rift", "sparse", "standard", "dense"};
-  for (std::uint16_t i = 0; i < 4; ++i) {
-    if (sameWord(text, kWords[i])) return Density{static_cast<std::uint16_t>(i + 1), 6};
-  }
-  if (const auto percent = decimalValue(text, 0, 100)) {
-    return Density{static_cast<std::uint16_t>(*percent), 100};
-  }
-  return std::nullopt;
-}
-
-std::optional<std::int16_t> natureValue(std::string_view text) {
-  constexpr std::string_view kWords[] = {"backwater", "standard", "mature", "cluster"};
-  for (std::int16_t i = 0; i < 4; ++i) {
-    if (sameWord(text, kWords[i])) return static_cast<std::int16_t>(i + 1);
-  }
-  if (const auto number = decimalValue(text, Backwater, Cluster)) {
-    return static_cast<std::int16_t>(*number);
-  }
-  return std::nullopt;
-}
-
-// The class letter, 0 for roll.
-std::optional<char> starportValue(std::string_view text) {
-  if (sameWord(text, "roll")) return '\0';
-  for (const char letter : std::string_view("ABCDEX")) {
-    if (text.size() == 1 && (text[0] == letter || text[0] == letter - 'A' + 'a')) return letter;
-  }
-  return std::nullopt;
-}
-
 std::optional<SurveyFormat> formatValue(std::string_view text) {
   if (sameWord(text, "text")) return SurveyFormat::Text;
   if (sameWord(text, "tab")) return SurveyFormat::Tab;
   if (sameWord(text, "json")) return SurveyFormat::Json;
   return std::nullopt;
+}
+
+// A subsector's letter, A to P in either case: 0 to 15.
+std::optional<int> subsectorValue(std::string_view text) {
+  if (text.size() != 1) return std::nullopt;
+  const char letter =
+      text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 'a' + 'A') : text[0];
+  if (letter < 'A' || letter >= 'A' + kSubsectorCount) return std::nullopt;
+  return letter - 'A';
 }
 
 // Takes one option's value into the options; false when it is refused.
@@ -219,17 +188,17 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
       return count.has_value();
     }
     case kDensityOption: {
-      const auto density = densityValue(text);
+      const auto density = densityFromWord(text);
       survey.density = density.value_or(Density{});
       return density.has_value();
     }
     case kNatureOption: {
-      const auto nature = natureValue(text);
+      const auto nature = natureFromWord(text);
       survey.nature = nature.value_or(Standard);
       return nature.has_value();
     }
     case kStarportOption: {
-      const auto starport = starportValue(text);
+      const auto starport = starportFromWord(text);
       survey.starport = starport.value_or('\0');
       return starport.has_value();
     }
@@ -239,6 +208,11 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
       return format.has_value();
     }
     case kMapOption: survey.mapPath = std::string(text); return !text.empty();
+    case kSubsectorOption: {
+      const auto subsector = subsectorValue(text);
+      survey.subsector = subsector.value_or(0);
+      return subsector.has_value();
+    }
     default: return true;
   }
 }
@@ -319,6 +293,11 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
     }
     if (value >= 0 && value <= kMapOption) given[value] = true;
     if ((value == 'h' || value == 'V') && chosen == 0) chosen = value;
+    // --subsector takes its letter as the next argument too.
+    if (value == kSubsectorOption && optarg == nullptr && optind < argumentCount &&
+        subsectorValue(arguments[optind])) {
+      optarg = arguments[optind++];
+    }
     if (optarg != nullptr && !takeValue(value, optarg, options)) {
       return refuse(valueRefusalText(longName(value), optarg));
     }

@@ -43,7 +43,7 @@ void runMainLoop() {
     showWorldReport();
     writeWorldFile();
     closeWorldFile();
-    if (worldTableOpen()) recordWorld(lastRandomSeed());
+    if (worldTableOpen()) recordDialogueWorld(lastRandomSeed());
     do {
       askAnotherWorld();
     } while (anotherAnswer != "N" && anotherAnswer != "Y");

@@ -1,62 +1,52 @@
 #include "report/profile_line.h"
 
 #include "generation/world_record.h"
-#include "report/report_lines.h"
 
 namespace {
 
 constexpr std::size_t kHexLocationWidth = 6;
 
-// "   " with no base, else each base letter between blanks: " A  M ".
-std::string basesField() {
-  const std::string letters = baseLetters();
-  if (letters.empty()) return "   ";
-  std::string field;
-  for (const char letter : letters) field += {' ', letter, ' '};
-  return field;
-}
-
-// Written by writeInteger: decimal, nothing around it.
-std::string decimal(std::int16_t value) { return std::to_string(value); }
-
 }  // namespace
 
-std::string baseLetters() {
-  std::string letters;
-  if (world.navalBase == 1 && world.scoutBase == 1) {
-    letters = 'A';
-  } else if (world.navalBase == 1) {
-    letters = 'N';
-  } else if (world.scoutBase == 1) {
-    letters = 'S';
+void appendProfileLine(std::string& out, const ProfileParts& parts) {
+  out += parts.nameCells;
+  out += ' ';
+  if (parts.hexLocation.size() < kHexLocationWidth) {
+    out.append(kHexLocationWidth - parts.hexLocation.size(), ' ');
   }
-  if (world.nonMilitaryBase == 1) letters += 'M';
-  return letters;
+  out += parts.hexLocation;
+  out += ' ';
+  out += uwpView(parts.uwp);
+  if (parts.baseLetters.empty()) {
+    out += "   ";
+  } else {
+    for (const char letter : parts.baseLetters) out += {' ', letter, ' '};
+  }
+  if (!parts.remarks.empty()) {
+    out += parts.remarks;
+    out += ' ';
+  }
+  out += "   ";
+  out += parts.zone;
+  out.append(parts.pbg.data(), parts.pbg.size());
 }
 
 std::string composeProfileLine() {
-  std::string line(world.nameCells.begin(), world.nameCells.end());
-  line += ' ';
-  if (world.hexLocation.size() < kHexLocationWidth) {
-    line.append(kHexLocationWidth - world.hexLocation.size(), ' ');
-  }
-  line += world.hexLocation;
-  line += ' ';
-  line += world.starport;
-  line += world.sizeDigit;
-  line += world.atmosphereDigit;
-  line += world.hydrographicsDigit;
-  line += world.populationDigit;
-  line += world.governmentDigit;
-  line += world.lawDigit;
-  line += '-';
-  line += world.techDigit;
-  line += basesField();
-  line += tradeItems(" ");
-  line += "   ";
-  line += world.travelZone;
-  line += decimal(world.populationMultiplier);
-  line += decimal(world.planetoidBelts);
-  line += decimal(world.gasGiants);
+  const std::string remarks = tradeRemarks(world.tradeCodes);
+  ProfileParts parts;
+  parts.nameCells = std::string_view(world.nameCells.data(), world.nameCells.size());
+  parts.hexLocation = world.hexLocation;
+  // The digits as the record holds them, encoded once per world.
+  parts.uwp = {
+      world.starport,        world.sizeDigit,       world.atmosphereDigit, world.hydrographicsDigit,
+      world.populationDigit, world.governmentDigit, world.lawDigit,        '-',
+      world.techDigit};
+  parts.baseLetters =
+      profileBaseLetters(world.navalBase == 1, world.scoutBase == 1, world.nonMilitaryBase == 1);
+  parts.remarks = remarks;
+  parts.zone = world.travelZone;
+  parts.pbg = pbgText(world.populationMultiplier, world.planetoidBelts, world.gasGiants);
+  std::string line;
+  appendProfileLine(line, parts);
   return line;
 }

@@ -1,20 +1,24 @@
-// The lines of a batch for the current world, each with its LF: the profile
-// line, or a JSON object. The tab-separated row is the world table's
+// The lines of a batch for one world, each with its LF: the profile line, or
+// a JSON object. The tab-separated row is the world table's
 // (appendWorldRow).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-// composeProfileLine() and LF.
-void appendProfileLine(std::string& out);
+#include "survey/sector_world.h"
+
+// The profile line of the report, with the world's name (padded to 15
+// characters, never cut) and hex (blank for none), and LF.
+void appendProfileLine(std::string& out, const SectorWorld& value);
 
 // One JSON object: hex (null when the world has none), name, starport, the
-// seven characteristics and the tech level as numbers, uwp, bases (naval,
-// scout, nonMilitary), tradeCodes in their fixed order, zone, the three
-// counts, nature, and the seed as a decimal string.
-void appendJsonLine(std::string& out, std::uint64_t seed);
+// seven characteristics and the tech level as numbers, uwp (eHex), bases
+// (naval, scout, nonMilitary and the codes as written), remarks, tradeCodes
+// (the remarks that are codes), zone (G, A or R), the three counts,
+// allegiance, stars, nature, and the seed as a decimal string; null for
+// what the world does not know.
+void appendJsonLine(std::string& out, const SectorWorld& value);
 
 // A JSON string: the text in quotes, with what JSON requires escaped.
 void appendJsonString(std::string& out, std::string_view text);

@@ -1,38 +1,68 @@
-// The hexes of a subsector or a sector, column first, and which of them
-// hold a world.
+// The hexes of a sector and its subsectors, column first, and which of them
+// hold a world: a function of the run's seed and the hex alone.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
-#include "survey/run_stream.h"
+#include "report/world_words.h"
 #include "survey/survey_options.h"
 
-// Columns 01 to `columns`, rows 01 to `rows`: 8 by 10 for a subsector, 32 by
-// 40 for a sector; none for a plain batch of worlds.
-struct HexGrid {
-  int columns = 0;
-  int rows = 0;
-  int hexCount() const { return columns * rows; }
-};
-HexGrid gridOf(SurveyMode mode);
+// A sector is 32 columns by 40 rows; its sixteen subsectors are 8 by 10,
+// lettered A to D across the top, then E to H, I to L and M to P.
+constexpr int kSectorColumns = 32;
+constexpr int kSectorRows = 40;
+constexpr int kSubsectorColumns = 8;
+constexpr int kSubsectorRows = 10;
+constexpr int kSubsectorsAcross = kSectorColumns / kSubsectorColumns;
+constexpr int kSubsectorCount = 16;
+constexpr int kSectorHexes = kSectorColumns * kSectorRows;
 
-// Hex `index` (from 0, column first: 0101, 0102, ..., 0110, 0201, ...).
 struct Hex {
-  int column = 1;
-  int row = 1;
+  int column = 1;  // 1 to 32
+  int row = 1;     // 1 to 40
+  bool operator==(const Hex&) const = default;
 };
-Hex hexAt(const HexGrid& grid, int index);
 
-// "CCRR", e.g. "0304".
+// Columns firstColumn.. and rows firstRow.. of the sector: the whole sector,
+// or one subsector.
+struct HexArea {
+  int firstColumn = 1;
+  int firstRow = 1;
+  int columns = kSectorColumns;
+  int rows = kSectorRows;
+  int hexCount() const { return columns * rows; }
+  bool holds(const Hex& hex) const {
+    return hex.column >= firstColumn && hex.column < firstColumn + columns && hex.row >= firstRow &&
+           hex.row < firstRow + rows;
+  }
+};
+HexArea sectorArea();
+HexArea subsectorArea(int subsector);  // 0 (A) to 15 (P)
+
+// The hexes a batch goes through: the sector, or the subsector asked.
+HexArea surveyArea(const SurveyOptions& survey);
+
+// Hex `index` of the area (from 0, column first: 0101, 0102, ..., 0110, 0201, ...).
+Hex hexAt(const HexArea& area, int index);
+// The subsector a hex is in, 0 (A) to 15 (P).
+int subsectorOf(const Hex& hex);
+// The hex's place in the sector, column first: 0 for 0101 to 1279 for 3240.
+inline int sectorIndex(const Hex& hex) { return (hex.column - 1) * kSectorRows + hex.row - 1; }
+
+// "CCRR", e.g. "0304"; and back, for 0101 to 3240.
 std::array<char, 4> hexNumber(const Hex& hex);
+std::optional<Hex> hexFromNumber(std::string_view number);
 
-// Whether each hex in turn holds a world, with the chance of the density,
-// drawn from the run's seed apart from the worlds' own draws.
-struct HexPresence {
-  RunStream draws;
-  Density density;
-};
-HexPresence startHexPresence(std::uint64_t runSeed, const Density& density);
-bool nextHexHoldsWorld(HexPresence& presence);
+// Parsecs between two hexes: steps from hex to hex on the grid, where even
+// columns stand half a hex lower.
+int hexDistance(const Hex& from, const Hex& to);
+
+// Whether the hex holds a world at this density, and the seed of its world:
+// each drawn from the run's seed and the hex alone, apart from each other
+// and from the worlds' own draws. A hex of a sparser density holds a world
+// at every denser one too.
+bool hexHoldsWorld(std::uint64_t runSeed, const Density& density, const Hex& hex);
+std::uint64_t hexWorldSeed(std::uint64_t runSeed, const Hex& hex);

@@ -6,8 +6,7 @@
 #include <numbers>
 #include <string_view>
 
-#include "generation/world_record.h"
-#include "survey/world_table.h"
+#include "report/world_words.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ constexpr double kMarkAbove = -1.6;
 constexpr double kMarkBelow = 1.8;
 
 struct Page {
-  HexGrid grid;
+  HexArea grid;
   double width = 0;
   double height = 0;
   double gridLeft = 0;
@@ -49,9 +48,9 @@ struct Page {
 
 constexpr int kLegendItems = 8;
 
-Page pageOf(SurveyMode mode) {
+Page pageOf(const SurveyOptions& survey) {
   Page page;
-  page.grid = gridOf(mode);
+  page.grid = surveyArea(survey);
   const double gridWidth = kColumnStep * (page.grid.columns - 1) + 2 * kRadius;
   const double gridHeight = kHexHeight * (page.grid.rows + 0.5);
   page.width = std::max(kPrintableWidth, gridWidth + 2 * kMargin);
@@ -69,8 +68,9 @@ struct Point {
 };
 
 Point centreOf(const Page& page, const Hex& hex) {
-  return {page.gridLeft + kRadius + kColumnStep * (hex.column - 1),
-          kGridTop + kHexHeight * (hex.row - 0.5 + (hex.column % 2 == 0 ? 0.5 : 0))};
+  return {page.gridLeft + kRadius + kColumnStep * (hex.column - page.grid.firstColumn),
+          kGridTop +
+              kHexHeight * (hex.row - page.grid.firstRow + 0.5 + (hex.column % 2 == 0 ? 0.5 : 0))};
 }
 
 // Two decimals are a hundredth of a millimetre. Written as whole hundredths:
@@ -196,8 +196,10 @@ void appendHexOutline(std::string& out, Point centre) {
   out += "Z";
 }
 
-std::string_view modeName(SurveyMode mode) {
-  return mode == SurveyMode::Sector ? "Sector" : "Subsector";
+// "Sector", or "Subsector C".
+std::string areaName(const SurveyOptions& survey) {
+  if (survey.mode == SurveyMode::Sector) return "Sector";
+  return std::string("Subsector ") + static_cast<char>('A' + survey.subsector);
 }
 
 void appendNumber(std::string& out, std::uint64_t value) {
@@ -217,17 +219,7 @@ std::string answersText(const SurveyOptions& survey) {
     text += survey.starport;
   }
   text += ", density ";
-  const Density& density = survey.density;
-  if (density.outOf == 6 && density.chances >= 1 && density.chances <= 4) {
-    constexpr std::string_view kWords[] = {"rift", "sparse", "standard", "dense"};
-    text += kWords[density.chances - 1];
-    text += " (";
-    appendNumber(text, density.chances);
-    text += " in 6)";
-  } else {
-    appendNumber(text, density.chances);
-    text += " %";
-  }
+  text += densityWords(survey.density);
   return text;
 }
 
@@ -261,8 +253,8 @@ void appendXmlText(std::string& out, std::string_view text) {
 }
 
 void appendMapStart(std::string& out, const SurveyOptions& survey, std::uint64_t runSeed) {
-  const Page page = pageOf(survey.mode);
-  std::string title(modeName(survey.mode));
+  const Page page = pageOf(survey);
+  std::string title = areaName(survey);
   title += ", seed ";
   appendNumber(title, runSeed);
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -304,31 +296,30 @@ void appendMapStart(std::string& out, const SurveyOptions& survey, std::uint64_t
   out += "</g>\n";
 }
 
-void appendMapWorld(std::string& out, SurveyMode mode, const Hex& hex) {
-  const Point centre = centreOf(pageOf(mode), hex);
+void appendMapWorld(std::string& out, const SurveyOptions& survey, const SectorWorld& value) {
+  const Point centre = centreOf(pageOf(survey), *value.hex);
   const double left = centre.x - kMarkOffsetX;
   const double right = centre.x + kMarkOffsetX;
   out += "<g>\n";
-  if (world.travelZone == 'A' || world.travelZone == 'R') {
-    appendZoneRing(out, centre, world.travelZone);
-  }
-  appendDisc(out, centre, world.hydrographics > 0);
-  if (world.navalBase == 1) appendNavalMark(out, {left, centre.y + kMarkAbove});
-  if (world.scoutBase == 1) appendScoutMark(out, {left, centre.y + kMarkBelow});
-  if (world.nonMilitaryBase == 1) appendNonMilitaryMark(out, {right, centre.y + kMarkBelow});
-  if (world.gasGiants > 0) appendGasGiantMark(out, {right, centre.y + kMarkAbove});
-  appendText(out, {centre.x, centre.y - 4.1}, 3, std::string_view(&world.starport, 1),
+  if (value.zone == 'A' || value.zone == 'R') appendZoneRing(out, centre, value.zone);
+  appendDisc(out, centre, value.uwp.values[2] > 0);
+  if (hasNavalBase(value)) appendNavalMark(out, {left, centre.y + kMarkAbove});
+  if (hasScoutBase(value)) appendScoutMark(out, {left, centre.y + kMarkBelow});
+  if (value.nonMilitaryBase) appendNonMilitaryMark(out, {right, centre.y + kMarkBelow});
+  if (value.pbg && (*value.pbg)[2] > 0) appendGasGiantMark(out, {right, centre.y + kMarkAbove});
+  appendText(out, {centre.x, centre.y - 4.1}, 3, std::string_view(&value.uwp.starport, 1),
              " font-weight=\"bold\"");
-  const std::string_view name = worldName();
+  const std::string_view name = value.name;
   // Long names are set smaller so that they stay within the hex.
-  const double nameSize = std::min(2.5, 14.5 / (0.6 * static_cast<double>(name.size() + 1)));
+  const double nameSize =
+      std::min(2.5, 14.5 / (0.6 * static_cast<double>(characterCount(name) + 1)));
   appendText(out, {centre.x, centre.y + 5.9}, nameSize, name);
-  appendText(out, {centre.x, centre.y + 8.5}, 2, uwpText(worldUwp()));
+  appendText(out, {centre.x, centre.y + 8.5}, 2, uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
   out += "</g>\n";
 }
 
 void appendMapEnd(std::string& out, const SurveyOptions& survey, std::uint64_t worldCount) {
-  const Page page = pageOf(survey.mode);
+  const Page page = pageOf(survey);
   out += "</g>\n<g";
   out += kFonts;
   out += " font-size=\"2.60\" fill=\"#000000\">\n";

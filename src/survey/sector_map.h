@@ -10,15 +10,16 @@
 #include <string>
 
 #include "survey/hex_grid.h"
+#include "survey/sector_world.h"
 #include "survey/survey_options.h"
 
 // The XML declaration, the page, the title with the seed, the grid.
 void appendMapStart(std::string& out, const SurveyOptions& survey, std::uint64_t runSeed);
 
-// The current world in its hex: a disc (filled when it has water), the zone
-// as an amber or red ring, marks for its bases and gas giants, its starport
+// A world in its hex: a disc (filled when it has water), the zone as an
+// amber or red ring, marks for its bases and gas giants, its starport
 // above, its name and UWP below.
-void appendMapWorld(std::string& out, SurveyMode mode, const Hex& hex);
+void appendMapWorld(std::string& out, const SurveyOptions& survey, const SectorWorld& value);
 
 // The legend, with how many worlds the hexes hold, and the end of the page.
 void appendMapEnd(std::string& out, const SurveyOptions& survey, std::uint64_t worldCount);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "console/random_source.h"
 #include "console/runtime_error.h"
@@ -13,6 +14,7 @@
 #include "survey/batch_formats.h"
 #include "survey/hex_grid.h"
 #include "survey/sector_map.h"
+#include "survey/sector_world.h"
 #include "survey/world_names.h"
 #include "survey/world_table.h"
 
@@ -31,7 +33,7 @@ void checkWrite(int result, const char* file = __builtin_FILE(), unsigned line =
 
 // As the dialogue draws a world for the nature and the starport answer:
 // seeded, then the starport roll (none for a class given), then the rules.
-void drawWorld(std::uint64_t seed, const SurveyOptions& survey) {
+void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& value) {
   seedRandom(seed);
   resetWorld();
   world.nature = survey.nature;
@@ -41,74 +43,88 @@ void drawWorld(std::uint64_t seed, const SurveyOptions& survey) {
     world.starport = survey.starport;
   }
   generateWorldRules();
+  takeGeneratedWorld(world, value);
+  value.seed = seed;
 }
 
 struct Batch {
   const SurveyOptions& survey;
-  std::uint64_t nextSeed;
   WorldNames names;
-  std::uint64_t worldCount = 0;
   std::string line;  // kept between worlds, so that it is allocated once
 };
 
-// Draws the next world of the batch, names it and places it in the hex
-// (none for --worlds), and writes it out.
-void makeWorld(Batch& batch, const Hex* hex) {
-  const std::uint64_t seed = batch.nextSeed++;
-  drawWorld(seed, batch.survey);
-  nextWorldName(batch.names, world.nameCells);
-  world.hexLocation.clear();
-  if (hex != nullptr) {
-    const auto number = hexNumber(*hex);
-    world.hexLocation.assign(number.data(), number.size());
-  }
-  ++batch.worldCount;
+void nameWorld(Batch& batch, SectorWorld& value) {
+  std::array<char, 15> cells{};
+  nextWorldName(batch.names, cells);
+  value.name = withoutTrailingBlanks(std::string_view(cells.data(), cells.size()));
+}
+
+// The world's line on standard output, and its row in the table.
+void writeWorld(Batch& batch, const SectorWorld& value) {
   std::string& line = batch.line;
   line.clear();
+  std::array<char, 4> number{};
+  std::string_view hex;
+  if (value.hex) {
+    number = hexNumber(*value.hex);
+    hex = std::string_view(number.data(), number.size());
+  }
   switch (batch.survey.format) {
-    case SurveyFormat::Text: appendProfileLine(line); break;
-    case SurveyFormat::Tab: appendWorldRow(line, seed); break;
-    case SurveyFormat::Json: appendJsonLine(line, seed); break;
+    case SurveyFormat::Text: appendProfileLine(line, value); break;
+    case SurveyFormat::Tab: appendWorldRow(line, hex, value, false); break;
+    case SurveyFormat::Json: appendJsonLine(line, value); break;
   }
   checkWrite(writeText(output, line));
-  if (worldTableOpen()) recordWorld(seed);
-  if (hex != nullptr && map.mode == FileMode::Writing) {
-    line.clear();
-    appendMapWorld(line, batch.survey.mode, *hex);
-    checkWrite(writeText(map, line));
-  }
+  if (worldTableOpen()) recordWorld(hex, value);
+}
+
+void writeMap(const SurveyOptions& survey, std::uint64_t runSeed,
+              const std::vector<SectorWorld>& worlds) {
+  std::string text;
+  appendMapStart(text, survey, runSeed);
+  for (const SectorWorld& value : worlds) appendMapWorld(text, survey, value);
+  appendMapEnd(text, survey, worlds.size());
+  checkWrite(writeText(map, text));
+  checkWrite(closeFile(map));
 }
 
 }  // namespace
 
 void runSurvey(const SurveyOptions& survey, std::uint64_t runSeed) {
+  reportRunTimeErrorsOnStandardError();
   check(createForWriting(output, ""));
   // Made before any world, so that a wrong path stops at once.
-  if (survey.mapPath) {
-    check(createReplacement(map, *survey.mapPath));
-    std::string start;
-    appendMapStart(start, survey, runSeed);
-    checkWrite(writeText(map, start));
-  }
-  if (survey.format == SurveyFormat::Tab) checkWrite(writeText(output, kWorldTableHeader));
-  Batch batch{survey, runSeed, {}, 0, {}};
+  if (survey.mapPath) check(createReplacement(map, *survey.mapPath));
+  if (survey.format == SurveyFormat::Tab) checkWrite(writeText(output, worldTableHeader(false)));
+  Batch batch{survey, {}, {}};
   startWorldNames(batch.names, runSeed);
+  SectorWorld value;
   if (survey.mode == SurveyMode::Worlds) {
-    for (std::uint64_t i = 0; i < survey.worldCount; ++i) makeWorld(batch, nullptr);
+    std::uint64_t seed = runSeed;
+    for (std::uint64_t i = 0; i < survey.worldCount; ++i) {
+      drawWorld(seed, survey, value);
+      nameWorld(batch, value);
+      writeWorld(batch, value);
+      seed = nextWorldSeed(seed);
+    }
   } else {
-    const HexGrid grid = gridOf(survey.mode);
-    HexPresence presence = startHexPresence(runSeed, survey.density);
-    for (int index = 0; index < grid.hexCount(); ++index) {
-      const Hex hex = hexAt(grid, index);
-      if (nextHexHoldsWorld(presence)) makeWorld(batch, &hex);
+    const HexArea area = surveyArea(survey);
+    std::vector<SectorWorld> worlds;
+    for (int index = 0; index < area.hexCount(); ++index) {
+      const Hex hex = hexAt(area, index);
+      if (!hexHoldsWorld(runSeed, survey.density, hex)) continue;
+      drawWorld(hexWorldSeed(runSeed, hex), survey, value);
+      nameWorld(batch, value);
+      value.hex = hex;
+      writeWorld(batch, value);
+      if (survey.mapPath) worlds.push_back(value);
+    }
+    if (survey.mapPath) {
+      checkWrite(closeFile(output));
+      writeMap(survey, runSeed, worlds);
+      leaveProgram(0);
     }
   }
   checkWrite(closeFile(output));
-  if (map.mode == FileMode::Writing) {
-    std::string end;
-    appendMapEnd(end, survey, batch.worldCount);
-    checkWrite(writeText(map, end));
-    checkWrite(closeFile(map));
-  }
   leaveProgram(0);
 }

@@ -8,7 +8,8 @@
 #include "survey/survey_options.h"
 
 // Makes the whole batch from the run's seed and ends the process: status 0,
-// or the run-time error stop. World i of the batch (from 0) draws from
-// runSeed + i; which hexes hold one, and the names, come from the run's seed
-// apart from the worlds' own draws.
+// or the run-time error stop, its report on standard error. The first world
+// of --worlds draws from the run's seed, each next one from nextWorldSeed
+// of the one before; in hexes, whether a hex holds a world and its seed are
+// the hex's own draws from the run's seed.
 [[noreturn]] void runSurvey(const SurveyOptions& survey, std::uint64_t runSeed);

@@ -5,27 +5,21 @@
 #include "console/runtime_error.h"
 #include "console/text_file.h"
 #include "generation/world_record.h"
-#include "report/profile_line.h"
-#include "report/report_lines.h"
 
 namespace {
 
 TextFile table = describedFile("the world table", {});
 bool headerOwed = false;
 
-void appendDigit(std::string& out, std::int16_t value) {
-  char digits[8];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
+constexpr std::string_view kHeader =
+    "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\n";
+constexpr std::string_view kHeaderWithAllegiance =
+    "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\tAllegiance\tStars\n";
 
 }  // namespace
 
-std::array<char, 9> worldUwp() {
-  return {
-      world.starport,        world.sizeDigit,       world.atmosphereDigit, world.hydrographicsDigit,
-      world.populationDigit, world.governmentDigit, world.lawDigit,        '-',
-      world.techDigit};
+std::string_view worldTableHeader(bool withAllegianceAndStars) {
+  return withAllegianceAndStars ? kHeaderWithAllegiance : kHeader;
 }
 
 std::string_view withoutTrailingBlanks(std::string_view text) {
@@ -33,42 +27,41 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-std::string_view worldName() {
-  return withoutTrailingBlanks(std::string_view(world.nameCells.data(), world.nameCells.size()));
-}
-
-std::string_view natureName(std::int16_t nature) {
-  switch (nature) {
-    case Backwater: return "Backwater";
-    case Standard: return "Standard";
-    case Mature: return "Mature";
-    case Cluster: return "Cluster";
-    default: return "";
+void appendWorldRow(std::string& out, std::string_view hex, const SectorWorld& value,
+                    bool withAllegianceAndStars) {
+  out += hex;
+  out += '\t';
+  out += value.name;
+  out += '\t';
+  out += uwpView(uwpText(value.uwp, DigitAlphabet::EHex));
+  out += '\t';
+  out += value.bases;
+  out += '\t';
+  if (value.nonMilitaryBase) out += "yes";
+  out += '\t';
+  out += value.remarks;
+  out += '\t';
+  out += zoneCode(value.zone);
+  out += '\t';
+  if (value.pbg) {
+    const auto& counts = *value.pbg;
+    const auto digits = pbgText(counts[0], counts[1], counts[2]);
+    out.append(digits.data(), digits.size());
   }
-}
-
-void appendWorldRow(std::string& out, std::uint64_t seed) {
-  out += withoutTrailingBlanks(world.hexLocation);
   out += '\t';
-  out += worldName();
+  out += natureName(value.nature);
   out += '\t';
-  out += uwpText(worldUwp());
-  out += '\t';
-  out += baseLetters();
-  out += '\t';
-  out += withoutTrailingBlanks(tradeItems(" "));  // the profile line's items, one blank apart
-  out += '\t';
-  if (world.travelZone != 'G') out += world.travelZone;
-  out += '\t';
-  appendDigit(out, world.populationMultiplier);
-  appendDigit(out, world.planetoidBelts);
-  appendDigit(out, world.gasGiants);
-  out += '\t';
-  out.append(natureName(world.nature));
-  out += '\t';
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, seed).ptr;
-  out.append(digits, end);
+  if (value.seed) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, *value.seed).ptr;
+    out.append(digits, end);
+  }
+  if (withAllegianceAndStars) {
+    out += '\t';
+    out += value.allegiance;
+    out += '\t';
+    out += value.stars;
+  }
   out += '\n';
 }
 
@@ -80,11 +73,20 @@ void openWorldTable(std::string_view path) {
 
 bool worldTableOpen() { return table.mode == FileMode::Writing; }
 
-void recordWorld(std::uint64_t seed) {
+void recordWorld(std::string_view hex, const SectorWorld& value) {
   std::string row;
-  if (headerOwed) row = kWorldTableHeader;
-  appendWorldRow(row, seed);
+  if (headerOwed) row = worldTableHeader(false);
+  appendWorldRow(row, hex, value, false);
   check(writeText(table, row));
   check(flushFile(table));
   headerOwed = false;
+}
+
+void recordDialogueWorld(std::uint64_t seed) {
+  SectorWorld value;
+  takeGeneratedWorld(world, value);
+  value.name =
+      withoutTrailingBlanks(std::string_view(world.nameCells.data(), world.nameCells.size()));
+  value.seed = seed;
+  recordWorld(withoutTrailingBlanks(world.hexLocation), value);
 }

@@ -18,10 +18,17 @@ testing::AssertionResult pythonAccepts(const WorkDir& dir, const std::string& sc
 
 const char* const kJsonCheck = R"(import json, sys
 keys = ["hex", "name", "starport", "size", "atmosphere", "hydrographics", "population",
-        "government", "lawLevel", "techLevel", "uwp", "bases", "tradeCodes", "zone",
-        "populationMultiplier", "planetoidBelts", "gasGiants", "nature", "seed"]
+        "government", "lawLevel", "techLevel", "uwp", "bases", "remarks", "tradeCodes", "zone",
+        "populationMultiplier", "planetoidBelts", "gasGiants", "allegiance", "stars", "nature",
+        "seed"]
 codes = ["Ag", "As", "Ba", "De", "Fl", "Hi", "Ic", "In", "Lo", "Na", "Ni", "Po", "Ri", "Va", "Wa"]
-digits = "0123456789ABCDEFGHIJL"  # 20 is L
+digits = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ"  # eHex: no I, no O
+mask = 2**64 - 1
+def next_seed(s):  # each next world of a run
+    z = (s + 0xD1B54A32D192ED03) & mask
+    z = ((z ^ (z >> 33)) * 0xFF51AFD7ED558CCD) & mask
+    z = ((z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53) & mask
+    return z ^ (z >> 33)
 lines = open(sys.argv[1], encoding="utf-8").read().split("\n")
 assert lines[-1] == "", "ends with a line end"
 first = None
@@ -37,26 +44,31 @@ for line in lines[:-1]:
     assert all(type(n) is int for n in numbers)
     assert w["uwp"] == w["starport"] + "".join(digits[n] for n in numbers[:6]) \
         + "-" + digits[numbers[6]], w
-    assert list(w["bases"]) == ["naval", "scout", "nonMilitary"]
-    assert all(type(b) is bool for b in w["bases"].values())
+    assert list(w["bases"]) == ["naval", "scout", "nonMilitary", "codes"]
+    assert all(type(w["bases"][b]) is bool for b in ("naval", "scout", "nonMilitary"))
+    assert w["bases"]["codes"] == "N" * w["bases"]["naval"] + "S" * w["bases"]["scout"], w
     assert w["tradeCodes"] == [c for c in codes if c in w["tradeCodes"]], w["tradeCodes"]
+    assert w["remarks"] == " ".join(w["tradeCodes"]), w
+    assert w["allegiance"] is None and w["stars"] is None
     assert w["zone"] in ("G", "A", "R")
     assert w["nature"] in ("Backwater", "Standard", "Mature", "Cluster")
     assert isinstance(w["seed"], str) and w["seed"].isdigit()
     seed = int(w["seed"])
-    assert first is None or seed == (first + 1) % 2**64, "seeds in a row"
+    assert sys.argv[2] == "hexes" or first is None or seed == next_seed(first), "seeds in a row"
     first = seed
 print("ok")
 )";
 
 const char* const kTableCheck = R"(import csv, sys
 rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8"), delimiter="\t"))
-assert rows[0] == ["Hex", "Name", "UWP", "Bases", "Remarks", "Zone", "PBG", "Nature", "Seed"], rows[0]
+assert rows[0] == ["Hex", "Name", "UWP", "Bases", "NonMilitary", "Remarks", "Zone", "PBG",
+                   "Nature", "Seed"], rows[0]
 assert len(rows) == int(sys.argv[2]) + 1, len(rows)
 for row in rows[1:]:
-    assert len(row) == 9, row
-    assert len(row[2]) == 9 and row[2][7] == "-", row
-    assert row[5] in ("", "A", "R") and len(row[6]) == 3 and row[8].isdigit(), row
+    assert len(row) == 10, row
+    assert len(row[2]) == 9 and row[2][7] == "-" and "I" not in row[2] and "O" not in row[2], row
+    assert row[3] in ("", "N", "S", "NS") and row[4] in ("", "yes"), row
+    assert row[6] in ("", "A", "R") and len(row[7]) == 3 and row[9].isdigit(), row
 print("ok")
 )";
 

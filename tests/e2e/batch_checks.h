@@ -16,10 +16,10 @@ testing::AssertionResult pythonAccepts(const WorkDir& dir, const std::string& sc
                                        const std::string& arguments);
 
 // JSON FILE hexes|none: every line one object with the fields in order, of
-// their types and agreeing with each other, the seeds in a row; hexes says
-// whether the worlds have hexes.
+// their types and agreeing with each other, the seeds of --worlds in a row;
+// hexes says whether the worlds have hexes.
 extern const char* const kJsonCheck;
-// TSV FILE ROWS: the world table's header, then ROWS rows of 9 fields.
+// TSV FILE ROWS: the world table's header, then ROWS rows of 10 fields.
 extern const char* const kTableCheck;
 // MAP FILE TITLE HEXES WORLDS [NAME,NAME,...]: SVG, its title, a number for
 // each hex, the count of worlds in the legend and every name.

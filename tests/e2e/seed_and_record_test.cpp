@@ -2,6 +2,7 @@
 // and kept in a tab-separated table that each world is appended to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -14,7 +15,21 @@
 namespace e2e {
 namespace {
 
-constexpr std::string_view kTableHeader = "Hex\tName\tUWP\tBases\tRemarks\tZone\tPBG\tNature\tSeed";
+constexpr std::string_view kTableHeader =
+    "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed";
+
+// The UWP in the profile line's own digits (18 I, 19 J, 20 L) written in
+// eHex (18 J, 19 K, 20 L), as the table writes it.
+std::string inEHex(std::string uwp) {
+  for (char& c : uwp) {
+    if (c == 'J') {
+      c = 'K';
+    } else if (c == 'I') {
+      c = 'J';
+    }
+  }
+  return uwp;
+}
 
 // Line-mode input for one world after another, then n at the last prompt.
 std::string worldsInput(const std::vector<PassAnswers>& passes) {
@@ -93,23 +108,31 @@ TEST(Seed, TheSameSeedMakesTheSameWorldsInLineModeAndOnTheTerminal) {
   EXPECT_TRUE(declineAndEndCleanly(session));
 }
 
-TEST(Seed, WorldKOfASeedIsTheFirstWorldOfTheSeedKMinusOneAfterIt) {
-  struct Case {
-    std::string seed;
-    std::size_t worlds;
-    std::string seedOfLast;
-  };
-  const Case cases[] = {
-      {"4242", 3, "4244"}, {"18446744073709551615", 2, "0"},  // after the largest seed comes 0
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.seed);
-    const std::vector<std::string> run =
-        lineModeWorlds({"--seed=" + c.seed}, std::vector<PassAnswers>(c.worlds));
-    const std::vector<std::string> last = lineModeWorlds({"--seed", c.seedOfLast}, {{}});
-    ASSERT_EQ(run.size(), c.worlds);
-    ASSERT_EQ(last.size(), 1u);
-    EXPECT_EQ(run.back(), last.front());
+// A world's seed is its own: world 1 of --seed S draws from S, and with S
+// any recorded world's seed the worlds after it follow as they did; nearby
+// seeds share no world.
+TEST(Seed, ARecordedSeedMakesItsWorldAndTheOnesAfterIt) {
+  for (const std::string seed : {"4242", "18446744073709551615"}) {
+    SCOPED_TRACE(seed);
+    WorkDir dir;
+    dir.writeConfig("");
+    const LineModeResult run = runLineMode(dir.path(), worldsInput(std::vector<PassAnswers>(4)),
+                                           {"--seed=" + seed, "--record", "t.tsv"});
+    ASSERT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status);
+    const std::vector<std::string> worlds = worldTexts(run.standardOutput);
+    const auto rows = tableRows(dir.read("t.tsv"));
+    ASSERT_EQ(worlds.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1][9], seed);
+    const std::vector<std::string> after =
+        lineModeWorlds({"--seed", rows[2][9]}, std::vector<PassAnswers>(3));
+    EXPECT_EQ(after, std::vector<std::string>(worlds.begin() + 1, worlds.end()));
+    const std::vector<std::string> next = lineModeWorlds(
+        {"--seed", std::to_string(std::stoull(seed) + 1)}, std::vector<PassAnswers>(4));
+    for (const std::string& world : next) {
+      EXPECT_EQ(std::find(worlds.begin() + 1, worlds.end(), world), worlds.end())
+          << "the next seed's run repeats this one's";
+    }
   }
 }
 
@@ -139,16 +162,16 @@ TEST(Record, EachWorldIsARowWhoseSeedMakesItAgain) {
   const PassAnswers* answers[] = {&first, &second};
   for (std::size_t i = 0; i < 2; ++i) {
     const std::vector<std::string>& row = rows[i + 1];
-    ASSERT_EQ(row.size(), 9u) << table;
+    ASSERT_EQ(row.size(), 10u) << table;
     const std::string profile = worlds[i].substr(worlds[i].rfind("\r\n") + 2);
     EXPECT_EQ(row[0], i == 0 ? "0304" : " 12");  // leading blanks are kept, as typed
     EXPECT_EQ(row[1], i == 0 ? "Okoro" : "New Tarsis");
-    EXPECT_EQ(row[2], profile.substr(23, 9));
-    EXPECT_EQ(row[6], profile.substr(profile.size() - 3));
-    EXPECT_EQ(row[7], i == 0 ? "Standard" : "Mature");
-    const std::vector<std::string> again = lineModeWorlds({"--seed", row[8]}, {*answers[i]});
+    EXPECT_EQ(row[2], inEHex(profile.substr(23, 9)));
+    EXPECT_EQ(row[7], profile.substr(profile.size() - 3));
+    EXPECT_EQ(row[8], i == 0 ? "Standard" : "Mature");
+    const std::vector<std::string> again = lineModeWorlds({"--seed", row[9]}, {*answers[i]});
     ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0], worlds[i]) << "seed " << row[8];
+    EXPECT_EQ(again[0], worlds[i]) << "seed " << row[9];
   }
 
   // A later run appends below, without a second header.

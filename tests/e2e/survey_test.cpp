@@ -119,11 +119,13 @@ TEST(Survey, EachWorldIsTheDialoguesWorldOfItsSeed) {
     ASSERT_TRUE(ranCleanly(text, what));
     const std::vector<std::string> hexes = column(tab.standardOutput, 0);
     const std::vector<std::string> names = column(tab.standardOutput, 1);
-    const std::vector<std::string> seeds = column(tab.standardOutput, 8);
+    const std::vector<std::string> seeds = column(tab.standardOutput, 9);
     const std::vector<std::string> lines = linesOf(text.standardOutput);
     ASSERT_EQ(lines.size(), seeds.size()) << what;
+    if (c.batch[0] == "--worlds") {
+      EXPECT_EQ(seeds[0], "900") << what;
+    }
     for (std::size_t i = 0; i < seeds.size() && i < 3; ++i) {
-      EXPECT_EQ(seeds[i], std::to_string(900 + i)) << what;
       const std::string input = "\nn\n" + c.natureAnswer + "\n" + c.starportAnswers + "\n" +
                                 names[i] + "\n" + hexes[i] + "\n\nn\n";
       const LineModeResult dialogue = runLineMode(dir.path(), input, {"--seed", seeds[i]});
@@ -134,24 +136,70 @@ TEST(Survey, EachWorldIsTheDialoguesWorldOfItsSeed) {
   }
 }
 
-// Which hexes hold a world and the names draw nothing from the worlds: the
-// worlds of a subsector are those of --worlds with the same seed, in order,
-// whatever the density.
-TEST(Survey, HexesAndNamesLeaveTheWorldsAsTheyAre) {
+// Whether a hex holds a world, its seed and its name are the hex's own: a
+// denser density keeps every row of a sparser one as it was, and a
+// subsector holds the rows of its hexes in the sector of the same seed.
+TEST(Survey, SectorsAreKeyedByHex) {
   WorkDir dir;
-  for (const char* density : {"sparse", "dense", "100"}) {
-    const LineModeResult hexes = runLineMode(
-        dir.path(), "", {"--subsector", "--density", density, "--seed", "77", "--format", "tab"});
-    ASSERT_TRUE(ranCleanly(hexes, density));
-    const std::vector<std::string> uwps = column(hexes.standardOutput, 2);
-    ASSERT_FALSE(uwps.empty());
-    const LineModeResult plain =
-        runLineMode(dir.path(), "",
-                    {"--worlds", std::to_string(uwps.size()), "--seed", "77", "--format", "tab"});
-    ASSERT_TRUE(ranCleanly(plain, density));
-    EXPECT_EQ(column(plain.standardOutput, 2), uwps) << density;
-    EXPECT_EQ(column(plain.standardOutput, 8), column(hexes.standardOutput, 8)) << density;
+  const auto rowsOf = [&](const std::vector<std::string>& arguments) {
+    const LineModeResult run =
+        runLineMode(dir.path(), "", withArguments(arguments, {"--seed", "77", "--format", "tab"}));
+    EXPECT_TRUE(ranCleanly(run, argumentText(arguments)));
+    std::vector<std::string> rows = linesOf(run.standardOutput);
+    rows.erase(rows.begin());
+    return rows;
+  };
+  const auto within = [](const std::vector<std::string>& some,
+                         const std::vector<std::string>& all) {
+    return std::all_of(some.begin(), some.end(), [&](const std::string& row) {
+      return std::find(all.begin(), all.end(), row) != all.end();
+    });
+  };
+  std::vector<std::string> sparser;
+  for (const char* density : {"rift", "sparse", "40", "standard", "dense", "100"}) {
+    const std::vector<std::string> rows = rowsOf({"--sector", "--density", density});
+    EXPECT_GT(rows.size(), sparser.size()) << density;
+    EXPECT_TRUE(within(sparser, rows)) << density;
+    sparser = rows;
   }
+  const std::vector<std::string> sector = rowsOf({"--sector"});
+  for (const auto& [letter, first, last] :
+       {std::tuple{"C", "1701", "2410"}, {"P", "2531", "3240"}, {"A", "0101", "0810"}}) {
+    const std::vector<std::string> subsector = rowsOf({"--subsector", letter});
+    std::vector<std::string> expected;
+    for (const std::string& row : sector) {
+      const std::string hex = row.substr(0, 4);
+      const bool inside = hex.substr(0, 2) >= std::string(first).substr(0, 2) &&
+                          hex.substr(0, 2) <= std::string(last).substr(0, 2) &&
+                          hex.substr(2) >= std::string(first).substr(2) &&
+                          hex.substr(2) <= std::string(last).substr(2);
+      if (inside) expected.push_back(row);
+    }
+    EXPECT_EQ(subsector, expected) << letter;
+  }
+  EXPECT_EQ(rowsOf({"--subsector"}), rowsOf({"--subsector", "A"}));
+}
+
+// Runs of nearby seeds share no world.
+TEST(Survey, NearbySeedsShareNoWorld) {
+  WorkDir dir;
+  std::vector<std::string> seen;
+  for (const char* mode : {"--worlds", "--subsector"}) {
+    for (int seed = 1; seed <= 20; ++seed) {
+      std::vector<std::string> arguments = {mode};
+      if (std::string(mode) == "--worlds") arguments.push_back("50");
+      const LineModeResult run = runLineMode(
+          dir.path(), "",
+          withArguments(arguments, {"--seed", std::to_string(seed), "--format", "tab"}));
+      ASSERT_TRUE(ranCleanly(run, mode));
+      for (const std::string& worldSeed : column(run.standardOutput, 9)) {
+        seen.push_back(worldSeed);
+      }
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a world seed twice";
+  EXPECT_GT(seen.size(), 1000u);
 }
 
 TEST(Survey, DensityNoneAndDensityAll) {
@@ -160,7 +208,8 @@ TEST(Survey, DensityNoneAndDensityAll) {
       dir.path(), "",
       {"--sector", "--density", "0", "--format", "tab", "--seed", "4", "--map", "none.svg"});
   ASSERT_TRUE(ranCleanly(none, "density 0"));
-  EXPECT_EQ(none.standardOutput, "Hex\tName\tUWP\tBases\tRemarks\tZone\tPBG\tNature\tSeed\n");
+  EXPECT_EQ(none.standardOutput,
+            "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\n");
   EXPECT_TRUE(pythonAccepts(dir, kMapCheck, "none.svg 'Sector, seed 4' 1280 0"));
   for (const char* mode : {"--subsector", "--sector"}) {
     const LineModeResult all =
@@ -229,7 +278,7 @@ TEST(Survey, TheMapRendersAndParsesAsXml) {
     std::string nameList;
     for (const std::string& name : names) nameList += (nameList.empty() ? "" : ",") + name;
     const bool sector = std::string(mode) == "--sector";
-    const std::string title = sector ? "'Sector, seed 5'" : "'Subsector, seed 5'";
+    const std::string title = sector ? "'Sector, seed 5'" : "'Subsector A, seed 5'";
     EXPECT_TRUE(rendersWithoutWarnings(dir, "map.svg")) << mode;
     EXPECT_TRUE(pythonAccepts(dir, kMapCheck,
                               "map.svg " + title + (sector ? " 1280 " : " 80 ") +
@@ -240,8 +289,26 @@ TEST(Survey, TheMapRendersAndParsesAsXml) {
   }
 }
 
-std::string runTimeErrorLine(const LineModeResult& run) {
-  return run.standardOutput.substr(0, run.standardOutput.find("\r\n") + 2);
+// A batch's run-time error: the report on standard error, then its words;
+// nothing of it on standard output.
+testing::AssertionResult stoppedWithRunTimeError(const LineModeResult& run, int code,
+                                                 const std::string& unit,
+                                                 const std::string& words) {
+  const std::string report = run.standardError.substr(0, run.standardError.find("\r\n") + 2);
+  if (!exitedWith(run.status, code)) {
+    return testing::AssertionFailure() << describeStatus(run.status) << "\n" << run.standardError;
+  }
+  if (const auto shape = isRunTimeErrorReport(report, code); !shape) return shape;
+  if (report.find(" at " + unit + ":") == std::string::npos) {
+    return testing::AssertionFailure() << "not in unit " << unit << ": " << report;
+  }
+  if (run.standardError.find(words, report.size()) == std::string::npos) {
+    return testing::AssertionFailure() << "no words '" << words << "': " << run.standardError;
+  }
+  if (run.standardOutput.find("Runtime error") != std::string::npos) {
+    return testing::AssertionFailure() << "the report on standard output";
+  }
+  return testing::AssertionSuccess();
 }
 
 // A map that cannot be made stops before any world, with the run-time
@@ -260,10 +327,8 @@ TEST(Survey, AFailedMapLeavesNoPartOfItself) {
   };
   for (const auto& c : cases) {
     const LineModeResult run = runLineMode(dir.path(), "", {"--sector", "--map", c.path});
-    EXPECT_TRUE(exitedWith(run.status, c.code)) << c.path << ": " << describeStatus(run.status);
-    EXPECT_TRUE(isRunTimeErrorReport(run.standardOutput, c.code)) << run.standardOutput;
-    EXPECT_TRUE(run.standardOutput.find(" at 0502:") != std::string::npos) << run.standardOutput;
-    EXPECT_NE(run.standardError.find(c.words), std::string::npos) << run.standardError;
+    EXPECT_TRUE(stoppedWithRunTimeError(run, c.code, "0502", c.words)) << c.path;
+    EXPECT_EQ(run.standardOutput, "") << c.path;
     EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"folder"})) << c.path;
     EXPECT_TRUE(folderNames(dir.file("folder")).empty());
   }
@@ -275,12 +340,9 @@ TEST(Survey, AFailedMapLeavesNoPartOfItself) {
     ASSERT_TRUE(limit.applied());
     for (const char* path : {"old.svg", "new.svg"}) {
       const LineModeResult run = runLineMode(dir.path(), "", {"--sector", "--map", path});
-      EXPECT_TRUE(exitedWith(run.status, 101)) << path << ": " << describeStatus(run.status);
-      EXPECT_NE(runTimeErrorLine(run).find("Runtime error 101 at 0502:"), std::string::npos)
-          << run.standardOutput;
-      EXPECT_NE(run.standardError.find(std::string("cannot write the map '") + path + "'"),
-                std::string::npos)
-          << run.standardError;
+      EXPECT_TRUE(stoppedWithRunTimeError(run, 101, "0502",
+                                          std::string("cannot write the map '") + path + "'"))
+          << path;
     }
   }
   EXPECT_EQ(dir.read("old.svg"), "the old map");

@@ -73,7 +73,7 @@ inline void setName(const std::string& name) {
   }
 }
 
-// The worked example of Parts 4.2 and 4.3, filled by hand: Okoro, 0304,
+// The worked example of the report and the world file, filled by hand: Okoro, 0304,
 // B684977-8, naval and non-military base, Hi, G, multiplier 5, one belt,
 // three gas giants.
 inline void fillOkoro() {

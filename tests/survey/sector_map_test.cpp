@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "report/report_test_support.h"
+#include "survey/survey_test_support.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ TEST(SectorMap, HexesStandInColumnsWithEvenOnesHalfAHexLower) {
     std::string svg;
     appendMapStart(svg, optionsFor(mode), 7);
     const auto places = numberPlaces(svg);
-    const HexGrid grid = gridOf(mode);
-    ASSERT_EQ(places.size(), static_cast<std::size_t>(grid.hexCount()));
+    ASSERT_EQ(places.size(), static_cast<std::size_t>(surveyArea(optionsFor(mode)).hexCount()));
     const Place first = places.at("0101");
     for (const auto& [number, place] : places) {
       const int column = std::stoi(number.substr(0, 2));
@@ -63,7 +62,7 @@ TEST(SectorMap, SubsectorFitsAPrintedPage) {
       std::regex_search(svg, size, std::regex(R"re(width="([0-9.]+)mm" height="([0-9.]+)mm")re")));
   EXPECT_LE(std::stod(size[1]), 190.0);
   EXPECT_LE(std::stod(size[2]), 254.0);
-  EXPECT_NE(svg.find("<title>Subsector, seed 7</title>"), std::string::npos);
+  EXPECT_NE(svg.find("<title>Subsector A, seed 7</title>"), std::string::npos);
 }
 
 int count(const std::string& text, const std::string& part) {
@@ -88,8 +87,9 @@ TEST(SectorMap, AWorldShowsItsWaterZoneBasesAndGasGiants) {
     world.nonMilitaryBase = static_cast<std::int16_t>(c.nonMilitary);
     world.gasGiants = static_cast<std::int16_t>(c.gasGiants);
     world.travelZone = c.zone;
+    const SectorWorld value = recordValue();
     std::string svg;
-    appendMapWorld(svg, SurveyMode::Subsector, {3, 4});
+    appendMapWorld(svg, optionsFor(SurveyMode::Subsector), value);
     SCOPED_TRACE(svg);
     EXPECT_EQ(count(svg, "fill=\"#2f6db5\""), c.hydrographics > 0 ? 1 : 0);
     EXPECT_EQ(count(svg, "stroke=\"#e69b00\""), c.zone == 'A' ? 1 : 0);
@@ -102,9 +102,28 @@ TEST(SectorMap, AWorldShowsItsWaterZoneBasesAndGasGiants) {
     EXPECT_EQ(count(svg, "<rect"), c.nonMilitary);
     EXPECT_EQ(count(svg, "<ellipse"), c.gasGiants > 0 ? 1 : 0);
     EXPECT_NE(svg.find(">Okoro</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">B684977-8</text>"), std::string::npos);
+    EXPECT_NE(svg.find(std::string(">B68") + eHexDigit(c.hydrographics) + "977-8</text>"),
+              std::string::npos);
     EXPECT_NE(svg.find(" font-weight=\"bold\">B</text>"), std::string::npos);
   }
+}
+
+// A subsector of the sector keeps the sector's numbers, on the same page
+// as subsector A.
+TEST(SectorMap, SubsectorCIsNumberedAsInTheSector) {
+  SurveyOptions c = optionsFor(SurveyMode::Subsector);
+  c.subsector = 2;
+  std::string svg;
+  appendMapStart(svg, c, 7);
+  const auto places = numberPlaces(svg);
+  ASSERT_EQ(places.size(), 80u);
+  EXPECT_EQ(places.begin()->first, "1701");
+  EXPECT_EQ(places.rbegin()->first, "2410");
+  EXPECT_NE(svg.find("<title>Subsector C, seed 7</title>"), std::string::npos);
+  std::string a;
+  appendMapStart(a, optionsFor(SurveyMode::Subsector), 7);
+  EXPECT_NEAR(places.at("1701").x, numberPlaces(a).at("0101").x, 0.001);
+  EXPECT_NEAR(places.at("2410").y, numberPlaces(a).at("0810").y, 0.001);
 }
 
 TEST(SectorMap, TextIsEscapedForXml) {

@@ -1,0 +1,31 @@
+#include "survey/sector_world.h"
+
+#include <string_view>
+
+std::size_t characterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+bool hasNavalBase(const SectorWorld& value) {
+  return value.bases.find_first_of("NA") != std::string::npos;
+}
+
+bool hasScoutBase(const SectorWorld& value) {
+  return value.bases.find_first_of("SA") != std::string::npos;
+}
+
+void takeGeneratedWorld(const WorldRecord& record, SectorWorld& value) {
+  value.uwp.starport = record.starport;
+  value.uwp.values = {record.size,       record.atmosphere, record.hydrographics, record.population,
+                      record.government, record.lawLevel,   record.techLevel};
+  value.bases = fieldBaseCodes(record.navalBase == 1, record.scoutBase == 1);
+  value.nonMilitaryBase = record.nonMilitaryBase == 1;
+  value.remarks = tradeRemarks(record.tradeCodes);
+  value.zone = record.travelZone;
+  value.pbg = {record.populationMultiplier, record.planetoidBelts, record.gasGiants};
+  value.allegiance.clear();
+  value.stars.clear();
+  value.nature = record.nature;
+}
