@@ -1,12 +1,16 @@
 #include "control/command_line.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "console/byte_io.h"
 #include "console/result_codes.h"
@@ -30,8 +34,9 @@ constexpr std::string_view kUsage =
     "writes the same report to the world file.\n"
     "\n"
     "Options:\n"
-    "  -s, --seed=N       world k of the run draws from seed N + k - 1 (N from 0\n"
-    "                     to 18446744073709551615) in place of the clock\n"
+    "  -s, --seed=N       the first world draws from seed N (0 to\n"
+    "                     18446744073709551615) in place of the clock, each\n"
+    "                     next one from a mix of the seed before it\n"
     "      --record=FILE  append a row for each world to FILE, a tab-separated\n"
     "                     table (Hex, Name, UWP, Bases, Remarks, Zone, PBG,\n"
     "                     Nature, Seed), its header first when FILE is new\n"
@@ -41,7 +46,8 @@ constexpr std::string_view kUsage =
     "Worlds in bulk, on standard output (corvande.dat is not read and no world\n"
     "file is written):\n"
     "      --worlds=N       N worlds, from 1 to 1000000000, without hexes\n"
-    "      --subsector      the 80 hexes 0101 to 0810\n"
+    "      --subsector[=X]  subsector X of the sector (A to P, A when left out):\n"
+    "                       A is 0101 to 0810, C 1701 to 2410, P 2531 to 3240\n"
     "      --sector         the 1280 hexes 0101 to 3240\n"
     "      --density=D      the chance of a world in a hex: rift (1 in 6),\n"
     "                       sparse (2 in 6), standard (3 in 6, the default),\n"
@@ -50,8 +56,18 @@ constexpr std::string_view kUsage =
     "                       or 1 to 4\n"
     "      --starport=PORT  A, B, C, D, E, X, or roll (the default)\n"
     "      --format=FORMAT  text (profile lines, the default), tab (the table\n"
-    "                       of --record) or json (one object a line)\n"
-    "      --map=FILE       an SVG map of the hexes, with --subsector or --sector\n"
+    "                       of --record), json (one object a line) or column\n"
+    "                       (the field's column layout)\n"
+    "      --map=FILE       a map of the hexes: SVG, or PDF or PNG pages, by\n"
+    "                       FILE's extension (.svg, .pdf or .png)\n"
+    "      --paper=PAPER    a4 (the default) or letter, for a PDF or PNG map\n"
+    "      --dpi=N          dots per inch of a PNG map, 30 to 1200 (300)\n"
+    "      --metadata=FILE  the sector's names and routes, as the XML that the\n"
+    "                       field's map tools read\n"
+    "      --from=FILE      read the worlds of a sector file (- for standard\n"
+    "                       input) in place of making them: the table of tab,\n"
+    "                       the field's tab, column or legacy layout\n"
+    "      --reroll=HEXES   with --from: new worlds in these hexes (0101,2532)\n"
     "  Without --seed the run's seed comes from the clock; every world's own\n"
     "  seed is in the tab and json output.\n"
     "\n"
@@ -61,7 +77,8 @@ constexpr std::string_view kUsage =
     "  corvander --worlds 20 --nature mature --format json\n"
     "  corvander --worlds 10 --starport A --format tab\n"
     "  corvander --sector --density sparse --format tab > sector.tsv\n"
-    "  corvander --subsector --seed 7 --map subsector.svg\n"
+    "  corvander --subsector C --seed 7 --map subsector.pdf\n"
+    "  corvander --from sector.tsv --reroll 0304 --format tab > edited.tsv\n"
     "\n"
     "Files:\n"
     "  The path of the world file is the first line of corvande.dat in the\n"
@@ -75,9 +92,10 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status:\n"
     "  0 when the user declines another world or a batch is complete, 200\n"
-    "  after a refused argument. A failed console or file operation writes the\n"
-    "  line \"Runtime error NNN at UUUU:LLLL.\" to standard output and ends with\n"
-    "  exit status NNN.\n"
+    "  after a refused argument, 201 after a sector file that cannot be read.\n"
+    "  A failed console or file operation writes the line\n"
+    "  \"Runtime error NNN at UUUU:LLLL.\" to standard output (standard error in\n"
+    "  a batch) and ends with exit status NNN.\n"
     "\n"
     "See corvander(1) for the whole dialogue.\n";
 
@@ -92,49 +110,139 @@ enum : int {
   kStarportOption,
   kFormatOption,
   kMapOption,
+  kMetadataOption,
+  kPaperOption,
+  kDpiOption,
+  kFromOption,
+  kRerollOption,
+  kOptionCount
 };
 
-constexpr option kLongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"seed", required_argument, nullptr, 's'},
-    {"record", required_argument, nullptr, kRecordOption},
-    {"worlds", required_argument, nullptr, kWorldsOption},
-    {"subsector", optional_argument, nullptr, kSubsectorOption},
-    {"sector", no_argument, nullptr, kSectorOption},
-    {"density", required_argument, nullptr, kDensityOption},
-    {"nature", required_argument, nullptr, kNatureOption},
-    {"starport", required_argument, nullptr, kStarportOption},
-    {"format", required_argument, nullptr, kFormatOption},
-    {"map", required_argument, nullptr, kMapOption},
-    {nullptr, 0, nullptr, 0},
+// Each option's words, once: its name, whether it takes a value, and what
+// its value may be, for the refusals.
+struct OptionWords {
+  const char* name;
+  int hasArgument;
+  int value;
+  std::string_view choices;
 };
+constexpr OptionWords kOptions[] = {
+    {"help", no_argument, 'h', {}},
+    {"version", no_argument, 'V', {}},
+    {"seed", required_argument, 's', "a number from 0 to 18446744073709551615, digits only"},
+    {"record", required_argument, kRecordOption, "a file name"},
+    {"worlds", required_argument, kWorldsOption, "a number from 1 to 1000000000"},
+    {"subsector", optional_argument, kSubsectorOption, "a letter from A to P"},
+    {"sector", no_argument, kSectorOption, {}},
+    {"density", required_argument, kDensityOption, kDensityChoices},
+    {"nature", required_argument, kNatureOption, kNatureChoices},
+    {"starport", required_argument, kStarportOption, kStarportChoices},
+    {"format", required_argument, kFormatOption, "text, tab, json or column"},
+    {"map", required_argument, kMapOption, "a file name ending in .svg, .pdf or .png"},
+    {"metadata", required_argument, kMetadataOption, "a file name"},
+    {"paper", required_argument, kPaperOption, "a4 or letter"},
+    {"dpi", required_argument, kDpiOption, "a number from 30 to 1200"},
+    {"from", required_argument, kFromOption, "a file name, or - for standard input"},
+    {"reroll", required_argument, kRerollOption, "hexes from 0101 to 3240, separated by commas"},
+};
+constexpr std::size_t kOptionTableSize = std::size(kOptions);
+
+// getopt_long's table, made from the one above.
+constexpr auto kLongOptions = [] {
+  std::array<option, kOptionTableSize + 1> options{};
+  for (std::size_t i = 0; i < kOptionTableSize; ++i) {
+    options[i] = {kOptions[i].name, kOptions[i].hasArgument, nullptr, kOptions[i].value};
+  }
+  options[kOptionTableSize] = {nullptr, 0, nullptr, 0};
+  return options;
+}();
+
 // '+': the options end at the first argument that is none; ':': a missing
 // value is told apart from an unknown option.
 constexpr const char* kShortOptions = "+:hVs:";
 
 constexpr std::uint64_t kMostWorlds = 1000000000;
+constexpr std::uint64_t kLeastDpi = 30;
+constexpr std::uint64_t kMostDpi = 1200;
 
-// The long name of an option, for the messages.
-std::string longName(int value) {
-  for (const option& entry : kLongOptions) {
-    if (entry.name != nullptr && entry.val == value) return std::string("--") + entry.name;
+const OptionWords& wordsOf(int value) {
+  for (const OptionWords& words : kOptions) {
+    if (words.value == value) return words;
   }
-  return {};
+  return kOptions[0];
+}
+
+std::string longName(int value) { return std::string("--") + wordsOf(value).name; }
+
+std::string_view optionName(std::string_view argument) {
+  return argument.substr(2, argument.find('=') - 2);
 }
 
 // The long options that an abbreviation could stand for, when more than one.
 std::string ambiguousMatches(std::string_view argument) {
   if (!argument.starts_with("--")) return {};
-  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  const std::string_view name = optionName(argument);
   std::string matches;
   int count = 0;
-  for (const option& entry : kLongOptions) {
-    if (entry.name == nullptr || !std::string_view(entry.name).starts_with(name)) continue;
-    if (entry.name == name) return {};
-    matches += (count++ == 0 ? "--" : ", --") + std::string(entry.name);
+  for (const OptionWords& words : kOptions) {
+    if (!std::string_view(words.name).starts_with(name)) continue;
+    if (words.name == name) return {};
+    matches += (count++ == 0 ? "--" : ", --") + std::string(words.name);
   }
   return count > 1 ? matches : std::string();
+}
+
+// The option that an abbreviation or the whole name stands for, if one.
+const OptionWords* optionNamed(std::string_view name) {
+  const OptionWords* found = nullptr;
+  for (const OptionWords& words : kOptions) {
+    if (words.name == name) return &words;
+    if (std::string_view(words.name).starts_with(name)) {
+      if (found != nullptr) return nullptr;
+      found = &words;
+    }
+  }
+  return found;
+}
+
+// Edits from one text to the other: letters put in, taken out, changed or
+// two beside each other swapped; upper and lower case alike.
+std::size_t editDistance(std::string_view from, std::string_view to) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  std::vector<std::vector<std::size_t>> d(from.size() + 1, std::vector<std::size_t>(to.size() + 1));
+  for (std::size_t i = 0; i <= from.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= to.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= from.size(); ++i) {
+    for (std::size_t j = 1; j <= to.size(); ++j) {
+      const std::size_t change = lower(from[i - 1]) == lower(to[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && lower(from[i - 1]) == lower(to[j - 2]) &&
+          lower(from[i - 2]) == lower(to[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[from.size()][to.size()];
+}
+
+// The known option nearest to an unknown long one, when it is close: at
+// most two edits, and fewer than half its letters.
+std::string nearestOption(std::string_view argument) {
+  if (!argument.starts_with("--") || argument.size() < 4) return {};
+  const std::string_view name = optionName(argument);
+  std::string nearest;
+  std::size_t best = 3;
+  for (const OptionWords& words : kOptions) {
+    if (name == words.name) return {};  // the option itself, where no option can stand
+    const std::size_t distance = editDistance(name, words.name);
+    if (distance < best && 2 * distance < name.size()) {
+      best = distance;
+      nearest = std::string("--") + words.name;
+    }
+  }
+  return nearest;
 }
 
 // Prints the text of --help or --version; its exit status.
@@ -156,11 +264,27 @@ int refuse(const std::string& message) {
 
 std::string seeHelp() { return "; see '" + std::string(kProgramName) + " --help'\n"; }
 
+std::string refusal(const std::string& words) {
+  return std::string(kProgramName) + ": " + words + seeHelp();
+}
+
 std::optional<SurveyFormat> formatValue(std::string_view text) {
   if (sameWord(text, "text")) return SurveyFormat::Text;
   if (sameWord(text, "tab")) return SurveyFormat::Tab;
   if (sameWord(text, "json")) return SurveyFormat::Json;
+  if (sameWord(text, "column")) return SurveyFormat::Column;
   return std::nullopt;
+}
+
+std::optional<Paper> paperValue(std::string_view text) {
+  if (sameWord(text, "a4")) return Paper::A4;
+  if (sameWord(text, "letter")) return Paper::Letter;
+  return std::nullopt;
+}
+
+bool isLetter(std::string_view text) {
+  return text.size() == 1 &&
+         ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
 }
 
 // A subsector's letter, A to P in either case: 0 to 15.
@@ -170,6 +294,47 @@ std::optional<int> subsectorValue(std::string_view text) {
       text[0] >= 'a' && text[0] <= 'z' ? static_cast<char>(text[0] - 'a' + 'A') : text[0];
   if (letter < 'A' || letter >= 'A' + kSubsectorCount) return std::nullopt;
   return letter - 'A';
+}
+
+// The kind of map a file name asks for by its extension: none for a name
+// without one; a name with another extension is refused but for a FIFO or a
+// device, which takes the SVG as it always has.
+std::optional<MapKind> mapKindValue(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view base =
+      std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = base.rfind('.');
+  if (base.empty()) return std::nullopt;
+  if (dot == std::string_view::npos || dot == 0) return MapKind::Svg;
+  const std::string_view extension = base.substr(dot + 1);
+  if (sameWord(extension, "svg")) return MapKind::Svg;
+  if (sameWord(extension, "pdf")) return MapKind::Pdf;
+  if (sameWord(extension, "png")) return MapKind::Png;
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 &&
+      (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+    return MapKind::Svg;
+  }
+  return std::nullopt;
+}
+
+// Hexes one comma apart, each 0101 to 3240.
+std::optional<std::vector<Hex>> hexListValue(std::string_view text) {
+  std::vector<Hex> hexes;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const auto hex = hexFromNumber(text.substr(0, comma));
+    if (!hex) return std::nullopt;
+    hexes.push_back(*hex);
+    if (comma == std::string_view::npos) return hexes;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+template <typename Value>
+bool take(const std::optional<Value>& value, Value& into) {
+  if (value) into = *value;
+  return value.has_value();
 }
 
 // Takes one option's value into the options; false when it is refused.
@@ -182,60 +347,69 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
       return seed.has_value();
     }
     case kRecordOption: options.recordPath = std::string(text); return !text.empty();
-    case kWorldsOption: {
-      const auto count = decimalValue(text, 1, kMostWorlds);
-      survey.worldCount = count.value_or(0);
-      return count.has_value();
+    case kWorldsOption: return take(decimalValue(text, 1, kMostWorlds), survey.worldCount);
+    case kSubsectorOption: return take(subsectorValue(text), survey.subsector);
+    case kDensityOption: return take(densityFromWord(text), survey.density);
+    case kNatureOption: return take(natureFromWord(text), survey.nature);
+    case kStarportOption: return take(starportFromWord(text), survey.starport);
+    case kFormatOption: return take(formatValue(text), survey.format);
+    case kMapOption:
+      survey.mapPath = std::string(text);
+      return take(mapKindValue(*survey.mapPath), survey.mapKind);
+    case kMetadataOption: survey.metadataPath = std::string(text); return !text.empty();
+    case kPaperOption: return take(paperValue(text), survey.paper);
+    case kDpiOption: {
+      std::uint64_t dpi = 0;
+      if (!take(decimalValue(text, kLeastDpi, kMostDpi), dpi)) return false;
+      survey.dotsPerInch = static_cast<int>(dpi);
+      return true;
     }
-    case kDensityOption: {
-      const auto density = densityFromWord(text);
-      survey.density = density.value_or(Density{});
-      return density.has_value();
-    }
-    case kNatureOption: {
-      const auto nature = natureFromWord(text);
-      survey.nature = nature.value_or(Standard);
-      return nature.has_value();
-    }
-    case kStarportOption: {
-      const auto starport = starportFromWord(text);
-      survey.starport = starport.value_or('\0');
-      return starport.has_value();
-    }
-    case kFormatOption: {
-      const auto format = formatValue(text);
-      survey.format = format.value_or(SurveyFormat::Text);
-      return format.has_value();
-    }
-    case kMapOption: survey.mapPath = std::string(text); return !text.empty();
-    case kSubsectorOption: {
-      const auto subsector = subsectorValue(text);
-      survey.subsector = subsector.value_or(0);
-      return subsector.has_value();
-    }
+    case kFromOption: survey.fromPath = std::string(text); return !text.empty();
+    case kRerollOption: return take(hexListValue(text), survey.reroll);
     default: return true;
   }
 }
 
+// A value that is itself an option: --map --format, -s -h.
+bool looksLikeAnOption(std::string_view text) {
+  if (text.starts_with("--")) return text.size() > 2;
+  return text.size() >= 2 && text[0] == '-' &&
+         std::string_view("hVs").find(text[1]) != std::string_view::npos;
+}
+
+using Given = std::array<bool, kOptionCount>;
+
 // What the options given ask together; the message of the first conflict.
-std::string conflictOf(const RunOptions& options, int modeOptions, bool hexesGiven,
-                       const bool (&given)[kMapOption + 1]) {
+std::string conflictOf(const RunOptions& options, int modeOptions, const Given& given) {
   const SurveyOptions& survey = options.survey;
-  if (modeOptions > 1) {
-    return std::string(kProgramName) +
-           ": only one of --worlds, --subsector and --sector can be given" + seeHelp();
+  const bool fromFile = survey.fromPath.has_value();
+  const bool hexes = survey.mode == SurveyMode::Subsector || survey.mode == SurveyMode::Sector;
+  const bool batch = survey.mode != SurveyMode::None || fromFile;
+  if (modeOptions > 1)
+    return refusal("only one of --worlds, --subsector and --sector can be given");
+  if (fromFile && survey.mode == SurveyMode::Worlds) {
+    return refusal("--from reads its worlds: --worlds cannot be given with it");
   }
-  for (const int value : {kDensityOption, kMapOption}) {
-    if (given[value] && !hexesGiven) {
-      return std::string(kProgramName) + ": " + longName(value) + " needs --subsector or --sector" +
-             seeHelp();
+  if (given[kDensityOption] && fromFile) {
+    return refusal("--density makes hexes: it cannot be given with --from");
+  }
+  if (given[kDensityOption] && !hexes) return refusal("--density needs --subsector or --sector");
+  for (const int value : {kMapOption, kMetadataOption}) {
+    if (given[value] && !hexes && !fromFile) {
+      return refusal(longName(value) + " needs --subsector, --sector or --from");
     }
   }
   for (const int value : {kNatureOption, kStarportOption, kFormatOption}) {
-    if (given[value] && survey.mode == SurveyMode::None) {
-      return std::string(kProgramName) + ": " + longName(value) +
-             " needs --worlds, --subsector or --sector" + seeHelp();
+    if (given[value] && !batch) {
+      return refusal(longName(value) + " needs --worlds, --subsector, --sector or --from");
     }
+  }
+  if (given[kRerollOption] && !fromFile) return refusal("--reroll needs --from");
+  if (given[kPaperOption] && (!given[kMapOption] || survey.mapKind == MapKind::Svg)) {
+    return refusal("--paper needs --map with a .pdf or .png file");
+  }
+  if (given[kDpiOption] && (!given[kMapOption] || survey.mapKind != MapKind::Png)) {
+    return refusal("--dpi needs --map with a .png file");
   }
   return {};
 }
@@ -248,16 +422,28 @@ std::string usageText() { return std::string(kUsage); }
 
 std::string refusalText(std::string_view argument, std::string_view matches) {
   if (!matches.empty()) {
-    return std::string(kProgramName) + ": ambiguous option '" + escapedText(argument) + "' (" +
-           std::string(matches) + ")" + seeHelp();
+    return refusal("ambiguous option '" + escapedText(argument) + "' (" + std::string(matches) +
+                   ")");
   }
-  return std::string(kProgramName) + ": unknown argument '" + escapedText(argument) + "'" +
-         seeHelp();
+  if (argument.starts_with("--") && argument.find('=') != std::string_view::npos) {
+    if (const OptionWords* words = optionNamed(optionName(argument));
+        words != nullptr && words->hasArgument == no_argument) {
+      return refusal("option '--" + std::string(words->name) + "' takes no value");
+    }
+  }
+  std::string words = "unknown argument '" + escapedText(argument) + "'";
+  if (const std::string nearest = nearestOption(argument); !nearest.empty()) {
+    words += " (did you mean '" + nearest + "'?)";
+  }
+  return refusal(words);
 }
 
 std::string valueRefusalText(std::string_view option, std::string_view value) {
-  return std::string(kProgramName) + ": invalid value '" + escapedText(value) + "' for " +
-         std::string(option) + seeHelp();
+  std::string words = "invalid value '" + escapedText(value) + "' for " + std::string(option);
+  if (const OptionWords* found = optionNamed(option.substr(2)); found != nullptr) {
+    words += " (" + std::string(found->choices) + ")";
+  }
+  return refusal(words);
 }
 
 std::optional<std::uint64_t> decimalValue(std::string_view text, std::uint64_t least,
@@ -277,26 +463,34 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
   options = RunOptions{};
   int chosen = 0;  // 'h' or 'V', the first of them
   int modeOptions = 0;
-  bool given[kMapOption + 1] = {};
+  Given given{};
   opterr = 0;
   optind = 0;  // from the start, whatever read the arguments before
   for (;;) {
     const int element = optind == 0 ? 1 : optind;
-    const int value = getopt_long(argumentCount, arguments, kShortOptions, kLongOptions, nullptr);
+    const int value =
+        getopt_long(argumentCount, arguments, kShortOptions, kLongOptions.data(), nullptr);
     if (value == -1) break;
     const std::string_view argument =
         element < argumentCount ? std::string_view(arguments[element]) : std::string_view();
     if (value == '?') return refuse(refusalText(argument, ambiguousMatches(argument)));
     if (value == ':') {
-      return refuse(std::string(kProgramName) + ": option '" + escapedText(argument) +
-                    "' needs a value" + seeHelp());
+      return refuse(refusal("option '" + escapedText(argument) + "' needs a value"));
     }
-    if (value >= 0 && value <= kMapOption) given[value] = true;
+    if (value >= 0 && value < kOptionCount) given[static_cast<std::size_t>(value)] = true;
     if ((value == 'h' || value == 'V') && chosen == 0) chosen = value;
     // --subsector takes its letter as the next argument too.
     if (value == kSubsectorOption && optarg == nullptr && optind < argumentCount &&
-        subsectorValue(arguments[optind])) {
+        isLetter(arguments[optind])) {
       optarg = arguments[optind++];
+    }
+    // A value given as the next argument that is itself an option: the
+    // option's value was left out.
+    const bool valueApart = optarg != nullptr && (optarg < argument.data() ||
+                                                  optarg >= argument.data() + argument.size());
+    if (valueApart && looksLikeAnOption(optarg)) {
+      return refuse(refusal("option '" + longName(value) + "' needs a value, not the option '" +
+                            escapedText(optarg) + "'"));
     }
     if (optarg != nullptr && !takeValue(value, optarg, options)) {
       return refuse(valueRefusalText(longName(value), optarg));
@@ -311,10 +505,7 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
     }
   }
   if (optind < argumentCount) return refuse(refusalText(arguments[optind]));
-  const bool hexesGiven =
-      options.survey.mode == SurveyMode::Subsector || options.survey.mode == SurveyMode::Sector;
-  if (const std::string conflict = conflictOf(options, modeOptions, hexesGiven, given);
-      !conflict.empty()) {
+  if (const std::string conflict = conflictOf(options, modeOptions, given); !conflict.empty()) {
     return refuse(conflict);
   }
   if (chosen == 'h') return printOnStandardOutput(kUsage);

@@ -14,7 +14,7 @@ constexpr int kRefusedArgument = 200;
 
 // What the command line asks of the run.
 struct RunOptions {
-  std::optional<std::uint64_t> seed;      // --seed: world k draws from seed + k - 1
+  std::optional<std::uint64_t> seed;      // --seed: the first world's seed
   std::optional<std::string> recordPath;  // --record: the table each world is appended to
   SurveyOptions survey;                   // a batch of worlds in place of the dialogue
 };

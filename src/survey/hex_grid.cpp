@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "survey/run_stream.h"
+#include "survey/survey_options.h"
 
 namespace {
 

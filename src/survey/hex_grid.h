@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "report/world_words.h"
-#include "survey/survey_options.h"
 
 // A sector is 32 columns by 40 rows; its sixteen subsectors are 8 by 10,
 // lettered A to D across the top, then E to H, I to L and M to P.
@@ -41,9 +40,6 @@ struct HexArea {
 };
 HexArea sectorArea();
 HexArea subsectorArea(int subsector);  // 0 (A) to 15 (P)
-
-// The hexes a batch goes through: the sector, or the subsector asked.
-HexArea surveyArea(const SurveyOptions& survey);
 
 // Hex `index` of the area (from 0, column first: 0101, 0102, ..., 0110, 0201, ...).
 Hex hexAt(const HexArea& area, int index);

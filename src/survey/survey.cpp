@@ -71,7 +71,8 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
   }
   switch (batch.survey.format) {
     case SurveyFormat::Text: appendProfileLine(line, value); break;
-    case SurveyFormat::Tab: appendWorldRow(line, hex, value, false); break;
+    case SurveyFormat::Tab:
+    case SurveyFormat::Column: appendWorldRow(line, hex, value, false); break;
     case SurveyFormat::Json: appendJsonLine(line, value); break;
   }
   checkWrite(writeText(output, line));

@@ -4,12 +4,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "generation/world_record.h"
 #include "report/world_words.h"
+#include "survey/hex_grid.h"
 
 enum class SurveyMode { None, Worlds, Subsector, Sector };
-enum class SurveyFormat { Text, Tab, Json };
+enum class SurveyFormat { Text, Tab, Json, Column };
+// The map's kind, by its file's extension; SVG without one.
+enum class MapKind { Svg, Pdf, Png };
+enum class Paper { A4, Letter };
 
 struct SurveyOptions {
   SurveyMode mode = SurveyMode::None;  // None: the dialogue
@@ -20,4 +25,13 @@ struct SurveyOptions {
   char starport = 0;  // A, B, C, D, E or X; 0 rolls it
   SurveyFormat format = SurveyFormat::Text;
   std::optional<std::string> mapPath;  // --map, with hexes only
+  MapKind mapKind = MapKind::Svg;
+  Paper paper = Paper::A4;                  // of a PDF or PNG page
+  int dotsPerInch = 300;                    // of a PNG
+  std::optional<std::string> metadataPath;  // --metadata: names and routes as XML
+  std::optional<std::string> fromPath;  // --from: the worlds of a sector file; "-" standard input
+  std::vector<Hex> reroll;              // --reroll: hexes of the file that get new worlds
 };
+
+// The hexes a batch goes through: the sector, or the subsector asked.
+HexArea surveyArea(const SurveyOptions& survey);

@@ -26,6 +26,7 @@ namespace e2e {
 namespace {
 
 constexpr int kRefusedStatus = 200;
+const std::string kSeedChoices = " (a number from 0 to 18446744073709551615, digits only)";
 constexpr int kWriteNotCompletedStatus = 101;
 const std::string kVersionLine = std::string("corvander ") + CORVANDER_VERSION + "\n";
 
@@ -257,9 +258,15 @@ TEST(CommandLine, RefusedArgumentsAndValuesAreNamed) {
       {{"-v"}, unknown("-v")},
       {{"-H"}, unknown("-H")},
       {{"-hx"}, unknown("-hx")},
-      {{"--HELP"}, unknown("--HELP")},
-      {{"--help=yes"}, unknown("--help=yes")},
-      {{"--versions"}, unknown("--versions")},
+      // A close known option is named; a value for one that takes none is told.
+      {{"--HELP"}, unknown("--HELP") + " (did you mean '--help'?)"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+      {{"--version=x"}, "option '--version' takes no value"},
+      {{"--vers=x"}, "option '--version' takes no value"},
+      {{"--versions"}, unknown("--versions") + " (did you mean '--version'?)"},
+      {{"--seeds", "5"}, unknown("--seeds") + " (did you mean '--seed'?)"},
+      {{"--fromat=json"}, unknown("--fromat=json") + " (did you mean '--format'?)"},
+      {{"--xyz"}, unknown("--xyz")},
       {{"help"}, unknown("help")},
       {{"corvande.dat"}, unknown("corvande.dat")},
       // A refused argument is never passed over for a good one beside it.
@@ -270,23 +277,45 @@ TEST(CommandLine, RefusedArgumentsAndValuesAreNamed) {
       {{"a\nb"}, unknown("a\\x0Ab")},
       {{"\x1b[2J"}, unknown("\\x1B[2J")},
       {{"caf\xc3\xa9"}, unknown("caf\\xC3\\xA9")},
-      // Values: digits only for a seed, from 0 to the largest 64-bit number.
-      {{"--seed="}, "invalid value '' for --seed"},
-      {{"--seed", "-1"}, "invalid value '-1' for --seed"},
-      {{"--seed=+1"}, "invalid value '+1' for --seed"},
-      {{"-s", "0x10"}, "invalid value '0x10' for --seed"},
-      {{"--seed= 1"}, "invalid value ' 1' for --seed"},
-      {{"--seed=1 "}, "invalid value '1 ' for --seed"},
-      {{"-s1.5"}, "invalid value '1.5' for --seed"},
-      {{"--seed=18446744073709551616"}, "invalid value '18446744073709551616' for --seed"},
+      // Values: digits only for a seed, from 0 to the largest 64-bit number;
+      // a refusal says what would be right.
+      {{"--seed="}, "invalid value '' for --seed" + kSeedChoices},
+      {{"--seed", "-1"}, "invalid value '-1' for --seed" + kSeedChoices},
+      {{"--seed=+1"}, "invalid value '+1' for --seed" + kSeedChoices},
+      {{"-s", "0x10"}, "invalid value '0x10' for --seed" + kSeedChoices},
+      {{"--seed= 1"}, "invalid value ' 1' for --seed" + kSeedChoices},
+      {{"--seed=1 "}, "invalid value '1 ' for --seed" + kSeedChoices},
+      {{"-s1.5"}, "invalid value '1.5' for --seed" + kSeedChoices},
+      {{"--seed=18446744073709551616"},
+       "invalid value '18446744073709551616' for --seed" + kSeedChoices},
+      {{"--sector", "--density", "7/6"},
+       "invalid value '7/6' for --density (rift, sparse, standard, dense, or a whole percentage "
+       "from 0 to 100)"},
+      {{"--worlds", "0"}, "invalid value '0' for --worlds (a number from 1 to 1000000000)"},
+      {{"--worlds", "2", "--format", "xml"},
+       "invalid value 'xml' for --format (text, tab, json or column)"},
+      {{"--worlds", "2", "--nature", "0"},
+       "invalid value '0' for --nature (backwater, standard, mature, cluster, or 1 to 4)"},
+      {{"--worlds", "2", "--nature", "5"},
+       "invalid value '5' for --nature (backwater, standard, mature, cluster, or 1 to 4)"},
+      {{"--worlds", "2", "--starport", "F"},
+       "invalid value 'F' for --starport (A, B, C, D, E, X, or roll)"},
+      {{"--subsector", "Q"}, "invalid value 'Q' for --subsector (a letter from A to P)"},
+      {{"--subsector=AB"}, "invalid value 'AB' for --subsector (a letter from A to P)"},
+      {{"--sector", "--map", "x.txt"},
+       "invalid value 'x.txt' for --map (a file name ending in .svg, .pdf or .png)"},
+      // A value that is itself an option: the value was left out.
+      {{"--sector", "--map", "--format", "json"},
+       "option '--map' needs a value, not the option '--format'"},
+      {{"--record", "-h"}, "option '--record' needs a value, not the option '-h'"},
       {{"--se=99999999999999999999999"},
        "ambiguous option '--se=99999999999999999999999' (--seed, --sector)"},
       {{"--seed"}, "option '--seed' needs a value"},
       {{"-s"}, "option '-s' needs a value"},
-      {{"--record="}, "invalid value '' for --record"},
+      {{"--record="}, "invalid value '' for --record (a file name)"},
       {{"--record"}, "option '--record' needs a value"},
       // The first refusal decides, and nothing runs after it.
-      {{"--seed=7", "--seed", "x", "--help"}, "invalid value 'x' for --seed"},
+      {{"--seed=7", "--seed", "x", "--help"}, "invalid value 'x' for --seed" + kSeedChoices},
   };
   WorkDir dir;
   for (const Case& c : cases) {
