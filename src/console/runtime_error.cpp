@@ -96,6 +96,10 @@ std::string runTimeErrorWords(int code, const FileFailure& failure, std::string_
   words += ": ";
   words +=
       failure.errorNumber != 0 ? std::strerror(failure.errorNumber) : consoleFailure(failure.code);
+  if (!failure.detail.empty()) {
+    words += ": ";
+    words += failure.detail;
+  }
   if (failure.errorNumber == ENOENT && failure.operation == "open" &&
       !failure.adviceWhenMissing.empty()) {
     words += "; ";
@@ -132,6 +136,13 @@ void endAsSignalled(int signalNumber) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(signalNumber);
   std::_Exit(128 + signalNumber);
+}
+
+void stopWithWords(int status, std::string_view words) {
+  if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal)
+    endAsSignalled(terminationSignal);
+  (void)writeAll(STDERR_FILENO, words);
+  std::_Exit(status);
 }
 
 void leaveProgram(int status) {

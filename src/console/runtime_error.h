@@ -36,6 +36,11 @@ inline void check(int resultCode, const char* file = __builtin_FILE(),
   if (resultCode != kResultOk) stopWithRunTimeError(resultCode, file, line);
 }
 
+// Ends the program with the status and the words on standard error, after
+// the terminal is given back and files not yet whole are removed: for what
+// the user is to mend, which no run-time error stands for.
+[[noreturn]] void stopWithWords(int status, std::string_view words);
+
 // Ends the process as the signal does by default (else with status 128 +
 // its number), the terminal given back and nothing else written.
 [[noreturn]] void endAsSignalled(int signalNumber);

@@ -1,6 +1,7 @@
 #include "console/text_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "console/file_links.h"
 #include "console/pending_files.h"
 #include "console/result_codes.h"
 #include "console/standard_output.h"
@@ -18,8 +20,10 @@ namespace {
 FileFailure failure;
 
 // Keeps what failed for the words after the report; passes the code on.
-int failed(const TextFile& file, int code, std::string_view operation, int errorNumber) {
-  failure = FileFailure{code, operation, file.name, file.role, file.adviceWhenMissing, errorNumber};
+int failed(const TextFile& file, int code, std::string_view operation, int errorNumber,
+           std::string_view detail = {}) {
+  failure = FileFailure{code,        operation, file.name, file.role, file.adviceWhenMissing,
+                        errorNumber, detail};
   return code;
 }
 
@@ -54,7 +58,10 @@ int flushBuffer(TextFile& file) {
 // A name with a NUL in it would open some other file than the one named.
 bool nameIsUsable(std::string_view path) { return path.find('\0') == std::string_view::npos; }
 
-int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
+// Opens the file by its name, or only makes it ready to open (openNamed
+// false) for a named file.
+int openFile(TextFile& file, std::string_view path, FileMode mode, int flags,
+             bool openNamed = true) {
   if (file.mode != FileMode::Closed) {
     if (const int result = closeFile(file); result != kResultOk) return result;
   }
@@ -65,6 +72,7 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
   file.input.ended = false;
   file.restOfLineUnread = false;
   file.replacement.clear();
+  file.appendedBefore = false;
   if (path.empty()) {
     file.target = FileTarget::StandardStream;
   } else if (mode == FileMode::Writing && nameIsUsable(path) &&
@@ -78,6 +86,10 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags) {
   } else {
     const std::string_view operation = mode == FileMode::Reading ? "open" : "create";
     if (!nameIsUsable(path)) return failed(file, EINVAL, operation, EINVAL);
+    if (!openNamed) {
+      file.mode = mode;
+      return kResultOk;
+    }
     if (const int result = openDescriptor(file.name.c_str(), flags, file.descriptor);
         result != kResultOk) {
       file.descriptor = -1;
@@ -175,15 +187,187 @@ int createReplacement(TextFile& file, std::string_view path) {
   return kResultOk;
 }
 
-int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty) {
-  if (const int result = openFile(file, path, FileMode::Writing, O_WRONLY | O_CREAT | O_APPEND);
-      result != kResultOk) {
+namespace {
+
+// A new file in the folder of `beside`, named after it where the name fits.
+int makeFileBeside(const std::string& beside, std::string& made) {
+  const std::size_t slash = beside.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : beside.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? beside : beside.substr(slash + 1);
+  made = folder + "." + base + ".XXXXXX";
+  if (base.size() + 8 > NAME_MAX) made = folder + ".corvander.XXXXXX";
+  return mkostemp(made.data(), O_CLOEXEC);
+}
+
+mode_t creationMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+int createWhole(TextFile& file, std::string_view path) {
+  if (const int result = openFile(file, path, FileMode::Writing, 0, false); result != kResultOk) {
     return result;
   }
+  if (file.target != FileTarget::NamedFile) return kResultOk;
+  file.mode = FileMode::Closed;
+  LinkEnd end;
+  std::string_view why;
+  if (const int result = followLinks(file.name, end, why); result != kResultOk) {
+    return failed(file, result, "create", result, why);
+  }
   struct stat status {};
-  wasEmpty = file.target != FileTarget::NamedFile || fstat(file.descriptor, &status) != 0 ||
-             !S_ISREG(status.st_mode) || status.st_size == 0;
+  if (end.exists && stat(end.path.c_str(), &status) != 0)
+    return failed(file, errno, "create", errno);
+  if (end.exists && S_ISDIR(status.st_mode)) return failed(file, EISDIR, "create", EISDIR);
+  if (end.exists && !S_ISREG(status.st_mode)) {
+    // A FIFO or a device takes the text as it comes.
+    if (const int result = openDescriptor(end.path.c_str(), O_WRONLY | O_NOCTTY, file.descriptor);
+        result != kResultOk) {
+      return failed(file, result, "create", result == kStoppedBySignal ? 0 : result);
+    }
+    file.input.descriptor = file.descriptor;
+    file.mode = FileMode::Writing;
+    return kResultOk;
+  }
+  if (end.exists) {
+    // The same refusal as writing it in place: a file that may not be written.
+    int probe = -1;
+    if (const int result = openDescriptor(end.path.c_str(), O_WRONLY | O_NOCTTY, probe);
+        result != kResultOk) {
+      return failed(file, result, "create", result == kStoppedBySignal ? 0 : result);
+    }
+    (void)close(probe);
+  }
+  std::string beside;
+  const int newFile = makeFileBeside(end.path, beside);
+  if (newFile < 0) {
+    return failed(file, errno, "create", errno, "no new file can be made beside it");
+  }
+  file.replacementSlot = notePendingFile(beside);
+  if (end.exists) {
+    // The new file takes the old one's owner, where the system allows it,
+    // and its permissions.
+    (void)fchown(newFile, status.st_uid, status.st_gid);
+    (void)fchmod(newFile, status.st_mode & 07777);
+  } else {
+    (void)fchmod(newFile, creationMode());
+  }
+  file.descriptor = newFile;
+  file.input.descriptor = newFile;
+  file.replacement = beside;
+  file.replaced = end.path;
+  file.replacedMadeAnew = false;
+  file.mode = FileMode::Writing;
   return kResultOk;
+}
+
+int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty) {
+  if (const int result = openFile(file, path, FileMode::Writing, 0, false); result != kResultOk) {
+    return result;
+  }
+  wasEmpty = true;
+  if (file.target != FileTarget::NamedFile) return kResultOk;
+  file.mode = FileMode::Closed;
+  LinkEnd end;
+  std::string_view why;
+  if (const int result = followLinks(file.name, end, why); result != kResultOk) {
+    return failed(file, result, "create", result, why);
+  }
+  // Made only where nothing is; what is there is never followed again. A
+  // plain file is opened for reading too, so that its end can be looked at;
+  // a FIFO or a device for writing alone.
+  struct stat found {};
+  const bool plain = !end.exists || (stat(end.path.c_str(), &found) == 0 && S_ISREG(found.st_mode));
+  const int flags = O_APPEND | O_NOFOLLOW | O_NOCTTY;
+  int result = EEXIST;
+  if (!end.exists) {
+    result = openDescriptor(end.path.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, file.descriptor);
+  }
+  const bool madeAnew = result == kResultOk;
+  if (result == EEXIST && plain)
+    result = openDescriptor(end.path.c_str(), O_RDWR | flags, file.descriptor);
+  if (result == EEXIST || (plain && result == EACCES)) {
+    result = openDescriptor(end.path.c_str(), O_WRONLY | flags, file.descriptor);
+  }
+  if (result != kResultOk) {
+    file.descriptor = -1;
+    return failed(file, result, "create", result == kStoppedBySignal ? 0 : result);
+  }
+  // A table this run made goes again should the run end before its first
+  // row, unless another run has written to it meanwhile.
+  if (madeAnew) file.replacedSlot = notePendingFile(end.path, PendingRemoval::WhenEmpty);
+  file.input.descriptor = file.descriptor;
+  file.mode = FileMode::Writing;
+  struct stat status {};
+  wasEmpty =
+      fstat(file.descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0;
+  return kResultOk;
+}
+
+int readFirstLine(TextFile& file, std::string& line) {
+  line.clear();
+  struct stat status {};
+  if (file.target != FileTarget::NamedFile || fstat(file.descriptor, &status) != 0 ||
+      !S_ISREG(status.st_mode)) {
+    return kResultOk;
+  }
+  char bytes[kFileBufferSize];
+  const ssize_t got = pread(file.descriptor, bytes, sizeof bytes, 0);
+  // A file that may be written but not read keeps what it holds unread.
+  if (got < 0) return errno == EBADF ? kResultOk : failed(file, errno, "read", errno);
+  const std::string_view text(bytes, static_cast<std::size_t>(got));
+  line = text.substr(0, text.find('\n'));
+  return kResultOk;
+}
+
+int appendWhole(TextFile& file, std::string_view header, std::string_view row) {
+  if (file.mode != FileMode::Writing) return failed(file, kFileNotOpen, "write", 0);
+  struct stat status {};
+  const bool plain = file.target == FileTarget::NamedFile && fstat(file.descriptor, &status) == 0 &&
+                     S_ISREG(status.st_mode);
+  if (!plain) {
+    // A FIFO or a terminal: the header goes out once.
+    file.output = file.appendedBefore ? std::string_view() : header;
+    file.output += row;
+    file.appendedBefore = true;
+    return flushBuffer(file);
+  }
+  // Under the lock from the look at its end to the end of the row: any
+  // number of writers leave one header and every row whole.
+  while (flock(file.descriptor, LOCK_EX) != 0) {
+    if (errno != EINTR) return failed(file, kWriteNotCompleted, "write", errno);
+    if (terminationSignal != 0) return kStoppedBySignal;
+  }
+  int result = kResultOk;
+  if (fstat(file.descriptor, &status) != 0)
+    result = failed(file, kWriteNotCompleted, "write", errno);
+  const off_t size = status.st_size;
+  if (result == kResultOk) {
+    file.output.clear();
+    char last = '\n';
+    if (size == 0) {
+      file.output = header;
+    } else if (pread(file.descriptor, &last, 1, size - 1) == 1 && last != '\n') {
+      file.output = '\n';  // the row before it had no line end
+    }
+    file.output += row;
+    errno = 0;
+    result = writeAll(file.descriptor, file.output);
+    if (result != kResultOk) {
+      const int error = errno;
+      // As it was before this row.
+      while (ftruncate(file.descriptor, size) != 0 && errno == EINTR) {
+      }
+      result = failed(file, result, "write", error);
+    }
+    file.output.clear();
+  }
+  (void)flock(file.descriptor, LOCK_UN);
+  if (result == kResultOk) forgetPendingFile(file.replacedSlot);
+  return result;
 }
 
 int flushFile(TextFile& file) {
@@ -253,3 +437,7 @@ int closeFile(TextFile& file) {
 }
 
 const FileFailure& lastFileFailure() { return failure; }
+
+int noteFileFailure(const TextFile& file, int code, std::string_view operation, int errorNumber) {
+  return failed(file, code, operation, errorNumber);
+}

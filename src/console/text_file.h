@@ -26,6 +26,7 @@ struct TextFile {
   std::string replacement;
   std::string replaced;
   bool replacedMadeAnew = false;  // it did not exist: removed too if the replacement fails
+  bool appendedBefore = false;    // appendWhole wrote to it since it was opened
   int replacementSlot = -1;       // among the pending files, removed on the way out
   int replacedSlot = -1;
   // How the words after a failure name the file ("the world file"), and
@@ -44,9 +45,14 @@ struct FileFailure {
   std::string name;
   std::string_view role;
   std::string_view adviceWhenMissing;
-  int errorNumber = 0;  // the system's, 0 when it gave none
+  int errorNumber = 0;      // the system's, 0 when it gave none
+  std::string_view detail;  // what the system's reason leaves out, if anything
 };
 const FileFailure& lastFileFailure();
+// Keeps a failure found outside the file's own operations, as they keep
+// theirs; gives the code back.
+[[nodiscard]] int noteFileFailure(const TextFile& file, int code, std::string_view operation,
+                                  int errorNumber);
 
 constexpr std::size_t kFileBufferSize = 4096;
 
@@ -63,10 +69,28 @@ constexpr std::size_t kFileBufferSize = 4096;
 // beside it, and for anything but a plain file, it is rewritten in place.
 [[nodiscard]] int createReplacement(TextFile& file, std::string_view path);
 
-// Opens the file for writing at its end, made when missing; wasEmpty tells
-// whether it held nothing (a FIFO or a terminal holds nothing). Each
-// flushFile then appends what was written since in one write.
+// For the batch's files, which a game master keeps: the file appears, or
+// changes, only whole. It is written to a new file beside it, which closeFile
+// renames into place; a failure removes that new file and nothing else, and
+// no empty file stands at the path meanwhile. Links are followed as
+// followLinks allows, never to make a file; a FIFO or a device is written in
+// place. Failures: the errno of the file in place (13 for one that may not
+// be written, 21 for a folder) or of the new file beside it, which cannot be
+// done without.
+[[nodiscard]] int createWhole(TextFile& file, std::string_view path);
+
+// Opens the file for writing at its end, made when nothing is at the path
+// (links followed as followLinks allows, never to make a file); wasEmpty
+// tells whether it held nothing (a FIFO or a terminal holds nothing). A file
+// this made is removed on the way out while it is still empty.
 [[nodiscard]] int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty);
+// The first line of a plain file opened for appending, without its line
+// end; empty for anything else.
+[[nodiscard]] int readFirstLine(TextFile& file, std::string& line);
+// Appends the row in one write under the file's lock (flock), with the
+// header first when the file is empty then, and a line end first when its
+// last byte is none. A write that fails leaves the file as it was before.
+[[nodiscard]] int appendWhole(TextFile& file, std::string_view header, std::string_view row);
 [[nodiscard]] int flushFile(TextFile& file);
 
 // The characters before the next CR (at most capacity of them), then skips to

@@ -438,6 +438,8 @@ std::string refusalText(std::string_view argument, std::string_view matches) {
   return refusal(words);
 }
 
+std::string refusalOf(std::string_view words) { return refusal(std::string(words)); }
+
 std::string valueRefusalText(std::string_view option, std::string_view value) {
   std::string words = "invalid value '" + escapedText(value) + "' for " + std::string(option);
   if (const OptionWords* found = optionNamed(option.substr(2)); found != nullptr) {

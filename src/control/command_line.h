@@ -31,6 +31,8 @@ std::string usageText();
 // An abbreviation that stands for several options lists them.
 std::string refusalText(std::string_view argument, std::string_view matches = {});
 std::string valueRefusalText(std::string_view option, std::string_view value);
+// "corvander: WORDS; see 'corvander --help'" and a line end.
+std::string refusalOf(std::string_view words);
 
 // A decimal number from `least` to `most`: digits only, nothing around them.
 std::optional<std::uint64_t> decimalValue(std::string_view text, std::uint64_t least,

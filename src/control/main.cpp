@@ -1,13 +1,16 @@
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <csignal>
 
+#include "console/byte_io.h"
 #include "console/line_mode.h"
 #include "console/random_source.h"
 #include "console/terminal.h"
 #include "console/text_console.h"
 #include "control/command_line.h"
 #include "control/main_loop.h"
+#include "survey/batch_files.h"
 #include "survey/survey.h"
 #include "survey/world_table.h"
 
@@ -16,6 +19,16 @@ int main(int argumentCount, char* arguments[]) {
   // the signals or any file is touched.
   RunOptions options;
   if (const auto status = handleCommandLine(argumentCount, arguments, options)) return *status;
+  const bool batch = options.survey.mode != SurveyMode::None || options.survey.fromPath;
+  if (batch) {
+    // Two of the batch's files that are one would write over each other.
+    if (const std::string conflict = sameFileConflict(options.survey, options.recordPath);
+        !conflict.empty()) {
+      (void)writeAll(STDERR_FILENO, refusalOf(conflict));
+      return kRefusedArgument;
+    }
+  }
+  const bool outputClosed = fcntl(STDOUT_FILENO, F_GETFD) == -1;
   // Standard streams that were closed are opened on /dev/null, so that no file
   // opened later takes their place.
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
@@ -25,18 +38,17 @@ int main(int argumentCount, char* arguments[]) {
   // write, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  if (options.survey.mode != SurveyMode::None) {
-    if (options.recordPath) openWorldTable(*options.recordPath);
-    runSurvey(options.survey, options.seed.value_or(clockSeed()));
+  if (batch) {
+    runSurvey(options.survey, options.recordPath, options.seed.value_or(clockSeed()), outputClosed);
   }
   if (options.seed) seedWorldsFrom(*options.seed);
   resetConsole();
+  // Opened before the first world, so that a wrong path stops at once.
+  if (options.recordPath) openWorldTable(*options.recordPath);
   if (!startTerminal()) {
     // No screen shows the console's cells: the dialogue goes out as text.
     startLineMode();
     console.cellsKept = false;
   }
-  // Opened before the first world, so that a wrong path stops at once.
-  if (options.recordPath) openWorldTable(*options.recordPath);
   runMainLoop();
 }

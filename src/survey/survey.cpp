@@ -91,11 +91,15 @@ void writeMap(const SurveyOptions& survey, std::uint64_t runSeed,
 
 }  // namespace
 
-void runSurvey(const SurveyOptions& survey, std::uint64_t runSeed) {
+void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& recordPath,
+               std::uint64_t runSeed, bool outputClosed) {
   reportRunTimeErrorsOnStandardError();
   check(createForWriting(output, ""));
+  // The worlds would go nowhere.
+  if (outputClosed) check(noteFileFailure(output, EBADF, "write", EBADF));
+  if (recordPath) openWorldTable(*recordPath);
   // Made before any world, so that a wrong path stops at once.
-  if (survey.mapPath) check(createReplacement(map, *survey.mapPath));
+  if (survey.mapPath) check(createWhole(map, *survey.mapPath));
   if (survey.format == SurveyFormat::Tab) checkWrite(writeText(output, worldTableHeader(false)));
   Batch batch{survey, {}, {}};
   startWorldNames(batch.names, runSeed);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "survey/survey_options.h"
 
@@ -12,4 +14,8 @@
 // of --worlds draws from the run's seed, each next one from nextWorldSeed
 // of the one before; in hexes, whether a hex holds a world and its seed are
 // the hex's own draws from the run's seed.
-[[noreturn]] void runSurvey(const SurveyOptions& survey, std::uint64_t runSeed);
+// Its worlds are appended to the table at recordPath, if given. A batch
+// whose standard output was closed stops with the run-time error at once.
+[[noreturn]] void runSurvey(const SurveyOptions& survey,
+                            const std::optional<std::string>& recordPath, std::uint64_t runSeed,
+                            bool outputClosed);

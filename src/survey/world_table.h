@@ -23,13 +23,20 @@ void appendWorldRow(std::string& out, std::string_view hex, const SectorWorld& v
 // The text without its trailing blanks (the name cells, a hex location).
 std::string_view withoutTrailingBlanks(std::string_view text);
 
+// The status after a table whose header is not this one's, or after a
+// sector file that cannot be read.
+constexpr int kUnreadableTable = 201;
+
 // Opens the table for appending, at once, so that a wrong path stops the
-// program before the first world. Stops with the run-time error on failure.
-void openWorldTable(std::string_view path);
+// program before the first world: with the run-time error, or with status
+// 201 for a file whose first line is not one of this table's headers. A new
+// or empty table gets Allegiance and Stars when asked; a table that has a
+// header keeps its columns.
+void openWorldTable(std::string_view path, bool withAllegianceAndStars = false);
 bool worldTableOpen();
 
-// Appends the world's row in one write (the header with it when the table
-// was new or empty). Stops with the run-time error on failure.
-void recordWorld(std::string_view hex, const SectorWorld& value);
+// Appends the world's row whole, under the table's lock (the header with it
+// when the table is empty). Stops with the run-time error on failure.
+void recordWorld(std::string_view hex, const SectorWorld& world);
 // The dialogue's world, drawn from `seed`: its name and hex location as typed.
 void recordDialogueWorld(std::uint64_t seed);

@@ -40,7 +40,7 @@ TEST(RunTimeErrorStop, ReportsOnStandardOutputAndExitsWithTheCode) {
 TEST(RunTimeErrorWords, TellTheOperationTheFileAndTheReason) {
   const auto file = [](int code, std::string_view operation, std::string name,
                        std::string_view role, int errorNumber) {
-    return FileFailure{code, operation, std::move(name), role, "make one", errorNumber};
+    return FileFailure{code, operation, std::move(name), role, "make one", errorNumber, {}};
   };
   const struct {
     int code;

@@ -1,0 +1,94 @@
+#include "console/file_links.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+namespace {
+
+constexpr int kMostLinks = 40;  // as the kernel's own limit
+
+// The folder part of a path, "." for none.
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool mayFollow(const struct stat& link, const struct stat& folder) {
+  const bool openToAll = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !openToAll || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+}  // namespace
+
+int followLinks(std::string_view path, LinkEnd& end, std::string_view& why) {
+  why = {};
+  end = LinkEnd{};
+  // The parts still to walk, last first, each with whether a link's text
+  // gave it; `done` is the path walked so far, without a link in it.
+  struct Part {
+    std::string name;
+    bool fromLink;
+  };
+  std::vector<Part> parts;
+  const auto push = [&parts](std::string_view text, bool fromLink) {
+    std::vector<Part> some;
+    while (!text.empty()) {
+      const std::size_t slash = text.find('/');
+      const std::string_view part = text.substr(0, slash);
+      if (!part.empty() && part != ".") some.push_back({std::string(part), fromLink});
+      text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+    }
+    for (auto it = some.rbegin(); it != some.rend(); ++it) parts.push_back(*it);
+  };
+  std::string done = path.starts_with('/') ? "/" : "";
+  push(path, false);
+  int links = 0;
+  bool missing = false;
+  bool missingFromLink = false;
+  while (!parts.empty()) {
+    const std::string part = parts.back().name;
+    const bool fromLink = parts.back().fromLink;
+    parts.pop_back();
+    const std::string next =
+        done.empty() ? part : (done.back() == '/' ? done + part : done + "/" + part);
+    struct stat status {};
+    if (part == ".." || lstat(next.c_str(), &status) != 0) {
+      if (part != ".." && errno != ENOENT) return errno;
+      if (part != ".." && !parts.empty()) return ENOENT;  // a folder on the way is missing
+      done = next;
+      missing = part != "..";
+      missingFromLink = missing && fromLink;
+      continue;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      done = next;
+      continue;
+    }
+    struct stat folder {};
+    if (stat(done.empty() ? "." : folderOf(next).c_str(), &folder) != 0) return errno;
+    if (!mayFollow(status, folder)) {
+      why = "it is a symbolic link of another user in a sticky folder that anyone may write to";
+      return EACCES;
+    }
+    if (++links > kMostLinks) return ELOOP;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(next.c_str(), target, sizeof target - 1);
+    if (length < 0) return errno;
+    const std::string_view text(target, static_cast<std::size_t>(length));
+    end.throughLink = true;
+    if (text.starts_with('/')) done = "/";
+    push(text, true);
+  }
+  end.path = done.empty() ? "." : done;
+  end.exists = !missing;
+  if (missing && missingFromLink) {
+    why = "it is a symbolic link to a file that does not exist, which is never made through it";
+    return ENOENT;
+  }
+  return 0;
+}
