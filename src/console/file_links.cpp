@@ -81,7 +81,8 @@ int followLinks(std::string_view path, LinkEnd& end, std::string_view& why) {
     if (length < 0) return errno;
     const std::string_view text(target, static_cast<std::size_t>(length));
     end.throughLink = true;
-    if (text.starts_with('/')) done = "/";
+    if (text.starts_with('/'))
+      done.assign(1, '/');  // assign: GCC 12 warns wrongly (-Wrestrict) of "/"
     push(text, true);
   }
   end.path = done.empty() ? "." : done;

@@ -12,6 +12,7 @@
 #include "generation/starport_selection.h"
 #include "generation/world_record.h"
 #include "survey/batch_formats.h"
+#include "survey/column_format.h"
 #include "survey/hex_grid.h"
 #include "survey/sector_map.h"
 #include "survey/sector_world.h"
@@ -47,16 +48,67 @@ void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& val
   value.seed = seed;
 }
 
+// What goes to standard output and to the table, world by world.
 struct Batch {
   const SurveyOptions& survey;
-  WorldNames names;
+  bool withAllegiance = false;  // the tab format's columns
+  ColumnWidths widths = startColumnWidths();
   std::string line;  // kept between worlds, so that it is allocated once
 };
 
-void nameWorld(Batch& batch, SectorWorld& value) {
+void nameWorld(WorldNames& names, SectorWorld& value) {
   std::array<char, 15> cells{};
-  nextWorldName(batch.names, cells);
+  nextWorldName(names, cells);
   value.name = withoutTrailingBlanks(std::string_view(cells.data(), cells.size()));
+}
+
+// The worlds of --worlds, each handed to `take`: the first from the run's
+// seed, each next from the seed before it.
+template <typename Take>
+void generateWorlds(const SurveyOptions& survey, std::uint64_t runSeed, Take take) {
+  WorldNames names;
+  startWorldNames(names, runSeed);
+  SectorWorld value;
+  std::uint64_t seed = runSeed;
+  for (std::uint64_t i = 0; i < survey.worldCount; ++i) {
+    drawWorld(seed, survey, value);
+    nameWorld(names, value);
+    take(value);
+    seed = nextWorldSeed(seed);
+  }
+}
+
+// The worlds of the hexes, in hex order.
+std::vector<SectorWorld> generateHexWorlds(const SurveyOptions& survey, std::uint64_t runSeed) {
+  WorldNames names;
+  startWorldNames(names, runSeed);
+  const HexArea area = surveyArea(survey);
+  std::vector<SectorWorld> worlds;
+  SectorWorld value;
+  for (int index = 0; index < area.hexCount(); ++index) {
+    const Hex hex = hexAt(area, index);
+    if (!hexHoldsWorld(runSeed, survey.density, hex)) continue;
+    drawWorld(hexWorldSeed(runSeed, hex), survey, value);
+    nameWorld(names, value);
+    value.hex = hex;
+    worlds.push_back(value);
+  }
+  return worlds;
+}
+
+void writeHeader(Batch& batch) {
+  switch (batch.survey.format) {
+    case SurveyFormat::Tab:
+      checkWrite(writeText(output, worldTableHeader(batch.withAllegiance)));
+      break;
+    case SurveyFormat::Column: {
+      std::string header;
+      appendColumnHeader(header, batch.widths);
+      checkWrite(writeText(output, header));
+      break;
+    }
+    default: break;
+  }
 }
 
 // The world's line on standard output, and its row in the table.
@@ -71,9 +123,9 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
   }
   switch (batch.survey.format) {
     case SurveyFormat::Text: appendProfileLine(line, value); break;
-    case SurveyFormat::Tab:
-    case SurveyFormat::Column: appendWorldRow(line, hex, value, false); break;
+    case SurveyFormat::Tab: appendWorldRow(line, hex, value, batch.withAllegiance); break;
     case SurveyFormat::Json: appendJsonLine(line, value); break;
+    case SurveyFormat::Column: appendColumnRow(line, batch.widths, value); break;
   }
   checkWrite(writeText(output, line));
   if (worldTableOpen()) recordWorld(hex, value);
@@ -100,36 +152,26 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
   if (recordPath) openWorldTable(*recordPath);
   // Made before any world, so that a wrong path stops at once.
   if (survey.mapPath) check(createWhole(map, *survey.mapPath));
-  if (survey.format == SurveyFormat::Tab) checkWrite(writeText(output, worldTableHeader(false)));
-  Batch batch{survey, {}, {}};
-  startWorldNames(batch.names, runSeed);
-  SectorWorld value;
+  Batch batch{survey, false, startColumnWidths(), {}};
   if (survey.mode == SurveyMode::Worlds) {
-    std::uint64_t seed = runSeed;
-    for (std::uint64_t i = 0; i < survey.worldCount; ++i) {
-      drawWorld(seed, survey, value);
-      nameWorld(batch, value);
-      writeWorld(batch, value);
-      seed = nextWorldSeed(seed);
+    // The column layout is as wide as its longest values: the worlds are
+    // made twice, the same each time, first to measure them.
+    if (survey.format == SurveyFormat::Column) {
+      generateWorlds(survey, runSeed,
+                     [&](const SectorWorld& value) { measureColumns(batch.widths, value); });
     }
+    writeHeader(batch);
+    generateWorlds(survey, runSeed, [&](const SectorWorld& value) { writeWorld(batch, value); });
   } else {
-    const HexArea area = surveyArea(survey);
-    std::vector<SectorWorld> worlds;
-    for (int index = 0; index < area.hexCount(); ++index) {
-      const Hex hex = hexAt(area, index);
-      if (!hexHoldsWorld(runSeed, survey.density, hex)) continue;
-      drawWorld(hexWorldSeed(runSeed, hex), survey, value);
-      nameWorld(batch, value);
-      value.hex = hex;
-      writeWorld(batch, value);
-      if (survey.mapPath) worlds.push_back(value);
-    }
+    const std::vector<SectorWorld> worlds = generateHexWorlds(survey, runSeed);
+    for (const SectorWorld& value : worlds) measureColumns(batch.widths, value);
+    writeHeader(batch);
+    for (const SectorWorld& value : worlds) writeWorld(batch, value);
     if (survey.mapPath) {
       checkWrite(closeFile(output));
       writeMap(survey, runSeed, worlds);
-      leaveProgram(0);
     }
   }
-  checkWrite(closeFile(output));
+  if (output.mode != FileMode::Closed) checkWrite(closeFile(output));
   leaveProgram(0);
 }
