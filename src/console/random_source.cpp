@@ -5,13 +5,10 @@
 #include "console/random_script.h"
 
 RandomScript randomScript;
+RandomState randomState;
 
 namespace {
 
-__extension__ using Wide = unsigned __int128;
-
-// xoshiro256** seeded through splitmix64.
-std::uint64_t state[4] = {1, 2, 3, 4};
 std::uint64_t currentSeed = 0;
 bool seededFromClock = false;
 bool seedsGiven = false;
@@ -24,26 +21,12 @@ std::uint64_t splitMix(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
-std::uint64_t nextRaw() {
-  const std::uint64_t result = rotl(state[1] * 5, 7) * 9;
-  const std::uint64_t t = state[1] << 17;
-  state[2] ^= state[0];
-  state[3] ^= state[1];
-  state[1] ^= state[2];
-  state[0] ^= state[3];
-  state[2] ^= t;
-  state[3] = rotl(state[3], 45);
-  return result;
-}
-
 }  // namespace
 
 void seedRandom(std::uint64_t seed) {
   currentSeed = seed;
   std::uint64_t x = seed;
-  for (auto& word : state) word = splitMix(x);
+  for (auto& word : randomState.words) word = splitMix(x);
 }
 
 std::uint64_t lastRandomSeed() { return currentSeed; }
@@ -82,38 +65,25 @@ void seedRandomFromClock() {
   seedRandom(seed);
 }
 
-std::uint16_t randomBelow(std::uint16_t n) {
-  if (randomScript.active) {
-    randomScript.bounds.push_back(n);
-    if (randomScript.values.empty()) {
-      randomScript.overrun = true;
-      return 0;
-    }
-    const std::uint16_t value = randomScript.values.front();
-    randomScript.values.pop_front();
-    return value;
+std::uint16_t scriptedDraw(std::uint16_t n) {
+  randomScript.bounds.push_back(n);
+  if (randomScript.values.empty()) {
+    randomScript.overrun = true;
+    return 0;
   }
-  // Multiply-shift with rejection of the short interval: exactly uniform.
-  // The generator advances at least once whatever n is.
-  std::uint64_t x = nextRaw();
-  if (n <= 1) return 0;
-  Wide product = static_cast<Wide>(x) * n;
-  auto low = static_cast<std::uint64_t>(product);
-  if (low < n) {
-    const std::uint64_t threshold = (0 - static_cast<std::uint64_t>(n)) % n;
-    while (low < threshold) {
-      x = nextRaw();
-      product = static_cast<Wide>(x) * n;
-      low = static_cast<std::uint64_t>(product);
-    }
-  }
-  return static_cast<std::uint16_t>(product >> 64);
+  const std::uint16_t value = randomScript.values.front();
+  randomScript.values.pop_front();
+  return value;
 }
 
 void scriptDraws(std::vector<std::uint16_t> values) {
   randomScript = RandomScript{};
   randomScript.active = true;
+  randomState.scripted = true;
   randomScript.values.assign(values.begin(), values.end());
 }
 
-void stopScriptedDraws() { randomScript = RandomScript{}; }
+void stopScriptedDraws() {
+  randomScript = RandomScript{};
+  randomState.scripted = false;
+}

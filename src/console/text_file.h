@@ -100,6 +100,8 @@ constexpr std::size_t kFileBufferSize = 4096;
 // never ends its first line cannot hold up a single read.
 [[nodiscard]] int readLine(TextFile& file, std::size_t capacity, std::string& line);
 
+// Appends the text to what waits to go out (`output`, where a text may also be
+// put together in place) and sends it once it fills the buffer.
 [[nodiscard]] int writeText(TextFile& file, std::string_view text, int width = 0);
 [[nodiscard]] int writeInteger(TextFile& file, long value);
 [[nodiscard]] int writeLine(TextFile& file);

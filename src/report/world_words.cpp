@@ -1,6 +1,7 @@
 #include "report/world_words.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "generation/profile_digits.h"
 
@@ -62,13 +63,25 @@ std::string_view fieldBaseCodes(bool naval, bool scout) {
   return kCodesOf[(naval ? 2 : 0) + (scout ? 1 : 0)];
 }
 
-std::string tradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags) {
-  std::string remarks;
+void takeTradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags,
+                      std::string& remarks) {
+  // Made in place and taken whole: a string grown code by code cost five
+  // times the instructions.
+  char text[3 * kTradeCodeCount];
+  char* end = text;
   for (const TradeCode code : kAllTradeCodes) {
     if (flags[static_cast<std::size_t>(code)] != 1) continue;
-    if (!remarks.empty()) remarks += ' ';
-    remarks += tradeCodeText(code);
+    const std::string_view letters = tradeCodeText(code);
+    *end++ = letters[0];
+    *end++ = letters[1];
+    *end++ = ' ';
   }
+  remarks.assign(text, end == text ? end : end - 1);
+}
+
+std::string tradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags) {
+  std::string remarks;
+  takeTradeRemarks(flags, remarks);
   return remarks;
 }
 
@@ -89,6 +102,32 @@ std::string_view natureName(std::int16_t nature) {
     case Cluster: return "Cluster";
     default: return "";
   }
+}
+
+char* putDecimal(char* at, std::uint64_t value) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char digits[20];
+  char* start = digits + sizeof digits;
+  while (value >= 100) {
+    const std::uint64_t pair = value % 100;
+    value /= 100;
+    start -= 2;
+    start[0] = kPairs[2 * pair];
+    start[1] = kPairs[2 * pair + 1];
+  }
+  if (value >= 10) {
+    start -= 2;
+    start[0] = kPairs[2 * value];
+    start[1] = kPairs[2 * value + 1];
+  } else {
+    *--start = static_cast<char>('0' + value);
+  }
+  const auto length = static_cast<std::size_t>(digits + sizeof digits - start);
+  std::memcpy(at, start, length);
+  return at + length;
 }
 
 bool sameWord(std::string_view text, std::string_view word) {

@@ -48,6 +48,8 @@ std::string_view fieldBaseCodes(bool naval, bool scout);
 // The codes of the set trade classifications in their fixed order, one
 // blank apart: "Ag Ni".
 std::string tradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags);
+// The same into `remarks`, whose room is kept.
+void takeTradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags, std::string& remarks);
 
 // Population multiplier, planetoid belts and gas giants, a digit each
 // (eHex past 9): "802".
@@ -81,6 +83,11 @@ inline constexpr std::string_view kDensityChoices =
     "rift, sparse, standard, dense, or a whole percentage from 0 to 100";
 // "standard (3 in 6)", or "40 %".
 std::string densityWords(const Density& density);
+
+// The decimal digits of a number at `at`; the end of what was written (at
+// most 20 bytes). Two digits a step from a table: std::to_chars took four
+// times the instructions for a seed.
+char* putDecimal(char* at, std::uint64_t value);
 
 // Whether the text is the word, with upper-case letters taken as lower.
 bool sameWord(std::string_view text, std::string_view word);

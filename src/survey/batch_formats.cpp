@@ -1,5 +1,6 @@
 #include "survey/batch_formats.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -17,7 +18,7 @@ char* putJsonCharacter(char* at, char character) {
   const auto byte = static_cast<unsigned char>(character);
   if (character == '"' || character == '\\') {
     *at++ = '\\';
-  } else if (byte < 0x20 || byte == 0x7f) {
+  } else if (byte < 0x20) {
     for (const char c : {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 15]})
       *at++ = c;
     return at;
@@ -33,67 +34,82 @@ bool isCodeRemark(std::string_view remark) {
 }
 
 // A JSON line is put together in a buffer on the stack and appended whole:
-// appending piece by piece to the string cost twice the instructions. Texts
-// from a file may be long: those go through the string.
-constexpr std::size_t kLineBuffer = 1024;
+// appending piece by piece to the string cost twice the instructions. Where
+// the line is written to goes from call to call as a plain pointer, which the
+// compiler keeps in a register. The keys, numbers and codes of a line take at
+// most kFixedRoom bytes; only texts of any length (names and remarks read
+// from a file) look at the room left, and after each of them the buffer keeps
+// room for all that is fixed.
+constexpr std::size_t kLineBuffer = 2048;
+constexpr std::size_t kFixedRoom = 768;
 
+// What a JSON string holds as it is: all but '"', '\\' and control bytes.
+constexpr auto kPlainInJson = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0; byte < 256; ++byte) plain[static_cast<std::size_t>(byte)] = byte >= 0x20;
+  plain['"'] = false;
+  plain['\\'] = false;
+  return plain;
+}();
+
+[[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+[[gnu::always_inline]] inline char* put(char* at, char character) {
+  *at = character;
+  return at + 1;
+}
+
+// A key and a number of the world: one digit, as a rule.
+[[gnu::always_inline]] inline char* putNumberField(char* at, std::string_view key, int value) {
+  at = put(at, key);
+  if (value >= 0 && value < 10) [[likely]] {
+    return put(at, static_cast<char>('0' + value));
+  }
+  return std::to_chars(at, at + 8, value).ptr;
+}
+
+char* putFlagField(char* at, std::string_view key, bool flag) {
+  return put(put(at, key), flag ? std::string_view("true") : std::string_view("false"));
+}
+
+// A short text known to need no escape (a code, a hex, a known word), quoted.
+[[gnu::always_inline]] inline char* putQuoted(char* at, std::string_view text) {
+  return put(put(put(at, '"'), text), '"');
+}
+
+// The line's buffer and where it goes once full.
 struct JsonLine {
   std::string& out;
-  char bytes[kLineBuffer];
-  char* end = bytes;
-
-  // Room for `size` more bytes, or the buffer goes out first.
-  void reserve(std::size_t size) {
-    if (static_cast<std::size_t>(bytes + sizeof bytes - end) >= size) return;
-    out.append(bytes, end);
-    end = bytes;
-  }
-  void add(char character) {
-    reserve(1);
-    *end++ = character;
-  }
-  void add(std::string_view text) {
-    if (text.size() > sizeof bytes) {
-      out.append(bytes, end);
-      end = bytes;
-      out.append(text);
-      return;
-    }
-    reserve(text.size());
-    std::memcpy(end, text.data(), text.size());
-    end += text.size();
-  }
-  void addNumber(std::uint64_t value) {
-    reserve(24);
-    end = std::to_chars(end, bytes + sizeof bytes, value).ptr;
-  }
-  void addNumberField(std::string_view key, int value) {
-    add(key);
-    reserve(8);
-    end = std::to_chars(end, bytes + sizeof bytes, value).ptr;
-  }
-  void addFlagField(std::string_view key, bool flag) {
-    add(key);
-    add(flag ? std::string_view("true") : std::string_view("false"));
-  }
-  void addString(std::string_view text) {
-    add('"');
-    for (const char character : text) {
-      reserve(6);
-      end = putJsonCharacter(end, character);
-    }
-    add('"');
-  }
-  // The text, or null when it is empty.
-  void addStringOrNull(std::string_view text) {
-    if (text.empty()) {
-      add("null");
-    } else {
-      addString(text);
-    }
-  }
-  void finish() { out.append(bytes, end); }
+  char* start;
 };
+
+// Room for `size` more bytes and all that is fixed after them: what is in
+// the buffer goes out first where there is not.
+char* makeRoom(JsonLine& line, char* at, std::size_t size) {
+  if (static_cast<std::size_t>(line.start + kLineBuffer - at) >= size + kFixedRoom) return at;
+  line.out.append(line.start, at);
+  return line.start;
+}
+
+// A text of any length, as a JSON string.
+char* putString(JsonLine& line, char* at, std::string_view text) {
+  std::size_t plain = 0;
+  while (plain < text.size() && kPlainInJson[static_cast<unsigned char>(text[plain])]) ++plain;
+  if (plain == text.size() && text.size() <= kLineBuffer - kFixedRoom - 2) [[likely]] {
+    return putQuoted(makeRoom(line, at, text.size() + 2), text);
+  }
+  at = put(makeRoom(line, at, 1), '"');
+  for (const char character : text) at = putJsonCharacter(makeRoom(line, at, 6), character);
+  return put(at, '"');
+}
+
+// The text, or null when it is empty.
+char* putStringOrNull(JsonLine& line, char* at, std::string_view text) {
+  return text.empty() ? put(at, "null") : putString(line, at, text);
+}
 
 }  // namespace
 
@@ -143,71 +159,66 @@ void appendJsonString(std::string& out, std::string_view text) {
 }
 
 void appendJsonLine(std::string& out, const SectorWorld& value) {
-  JsonLine line{out, {}};
-  line.add("{\"hex\":");
+  char bytes[kLineBuffer];
+  JsonLine line{out, bytes};
+  char* at = put(bytes, "{\"hex\":");
   if (value.hex) {
     const auto number = hexNumber(*value.hex);
-    line.addString(std::string_view(number.data(), number.size()));
+    at = putQuoted(at, std::string_view(number.data(), number.size()));
   } else {
-    line.add("null");
+    at = put(at, "null");
   }
-  line.add(",\"name\":");
-  line.addString(value.name);
-  line.add(",\"starport\":");
-  line.addString(std::string_view(&value.uwp.starport, 1));
+  at = put(at, ",\"name\":");
+  at = putString(line, at, value.name);
+  at = put(at, ",\"starport\":\"");
+  at = put(at, value.uwp.starport);  // a letter of a file's UWP too
   const auto& values = value.uwp.values;
-  line.addNumberField(",\"size\":", values[0]);
-  line.addNumberField(",\"atmosphere\":", values[1]);
-  line.addNumberField(",\"hydrographics\":", values[2]);
-  line.addNumberField(",\"population\":", values[3]);
-  line.addNumberField(",\"government\":", values[4]);
-  line.addNumberField(",\"lawLevel\":", values[5]);
-  line.addNumberField(",\"techLevel\":", values[6]);
-  line.add(",\"uwp\":\"");
-  line.add(uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
-  line.addFlagField("\",\"bases\":{\"naval\":", hasNavalBase(value));
-  line.addFlagField(",\"scout\":", hasScoutBase(value));
-  line.addFlagField(",\"nonMilitary\":", value.nonMilitaryBase);
-  line.add(",\"codes\":");
-  line.addString(value.bases);
-  line.add("},\"remarks\":");
-  line.addString(value.remarks);
-  line.add(",\"tradeCodes\":[");
-  bool first = true;
-  std::string_view remarks = value.remarks;
-  while (!remarks.empty()) {
-    const std::size_t blank = remarks.find(' ');
-    const std::string_view remark = remarks.substr(0, blank);
-    remarks = blank == std::string_view::npos ? std::string_view() : remarks.substr(blank + 1);
+  at = putNumberField(at, "\",\"size\":", values[0]);
+  at = putNumberField(at, ",\"atmosphere\":", values[1]);
+  at = putNumberField(at, ",\"hydrographics\":", values[2]);
+  at = putNumberField(at, ",\"population\":", values[3]);
+  at = putNumberField(at, ",\"government\":", values[4]);
+  at = putNumberField(at, ",\"lawLevel\":", values[5]);
+  at = putNumberField(at, ",\"techLevel\":", values[6]);
+  at = put(at, ",\"uwp\":\"");
+  at = put(at, uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
+  at = putFlagField(at, "\",\"bases\":{\"naval\":", hasNavalBase(value));
+  at = putFlagField(at, ",\"scout\":", hasScoutBase(value));
+  at = putFlagField(at, ",\"nonMilitary\":", value.nonMilitaryBase);
+  at = put(at, ",\"codes\":");
+  at = putString(line, at, value.bases);
+  at = put(at, "},\"remarks\":");
+  at = putString(line, at, value.remarks);
+  at = put(at, ",\"tradeCodes\":[");
+  const std::string_view remarks = value.remarks;
+  const char* separator = "";
+  for (std::size_t first = 0; first < remarks.size();) {
+    std::size_t end = first;
+    while (end < remarks.size() && remarks[end] != ' ') ++end;
+    const std::string_view remark = remarks.substr(first, end - first);
+    first = end + 1;
     if (!isCodeRemark(remark)) continue;
-    if (!first) line.add(',');
-    line.addString(remark);
-    first = false;
+    at = putQuoted(put(at, separator), remark);
+    separator = ",";
   }
-  line.add("],\"zone\":\"");
-  line.add(value.zone == 0 ? 'G' : value.zone);
-  line.add('"');
+  at = put(at, "],\"zone\":\"");
+  at = put(at, value.zone);
+  at = put(at, '"');
   if (value.pbg) {
-    line.addNumberField(",\"populationMultiplier\":", (*value.pbg)[0]);
-    line.addNumberField(",\"planetoidBelts\":", (*value.pbg)[1]);
-    line.addNumberField(",\"gasGiants\":", (*value.pbg)[2]);
+    at = putNumberField(at, ",\"populationMultiplier\":", (*value.pbg)[0]);
+    at = putNumberField(at, ",\"planetoidBelts\":", (*value.pbg)[1]);
+    at = putNumberField(at, ",\"gasGiants\":", (*value.pbg)[2]);
   } else {
-    line.add(",\"populationMultiplier\":null,\"planetoidBelts\":null,\"gasGiants\":null");
+    at = put(at, ",\"populationMultiplier\":null,\"planetoidBelts\":null,\"gasGiants\":null");
   }
-  line.add(",\"allegiance\":");
-  line.addStringOrNull(value.allegiance);
-  line.add(",\"stars\":");
-  line.addStringOrNull(value.stars);
-  line.add(",\"nature\":");
-  line.addStringOrNull(natureName(value.nature));
-  line.add(",\"seed\":");
-  if (value.seed) {
-    line.add('"');
-    line.addNumber(*value.seed);
-    line.add('"');
-  } else {
-    line.add("null");
-  }
-  line.add("}\n");
-  line.finish();
+  at = put(at, ",\"allegiance\":");
+  at = putStringOrNull(line, at, value.allegiance);
+  at = put(at, ",\"stars\":");
+  at = putStringOrNull(line, at, value.stars);
+  at = put(at, ",\"nature\":");
+  at = value.nature == 0 ? put(at, "null") : putQuoted(at, natureName(value.nature));
+  at = put(at, ",\"seed\":");
+  at = value.seed ? put(putDecimal(put(at, '"'), *value.seed), '"') : put(at, "null");
+  at = put(at, "}\n");
+  out.append(bytes, at);
 }

@@ -22,7 +22,7 @@ void takeGeneratedWorld(const WorldRecord& record, SectorWorld& value) {
                       record.government, record.lawLevel,   record.techLevel};
   value.bases = fieldBaseCodes(record.navalBase == 1, record.scoutBase == 1);
   value.nonMilitaryBase = record.nonMilitaryBase == 1;
-  value.remarks = tradeRemarks(record.tradeCodes);
+  takeTradeRemarks(record.tradeCodes, value.remarks);
   value.zone = record.travelZone;
   value.pbg = {record.populationMultiplier, record.planetoidBelts, record.gasGiants};
   value.allegiance.clear();

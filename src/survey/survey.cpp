@@ -53,7 +53,6 @@ struct Batch {
   const SurveyOptions& survey;
   bool withAllegiance = false;  // the tab format's columns
   ColumnWidths widths = startColumnWidths();
-  std::string line;  // kept between worlds, so that it is allocated once
 };
 
 void nameWorld(WorldNames& names, SectorWorld& value) {
@@ -111,10 +110,10 @@ void writeHeader(Batch& batch) {
   }
 }
 
-// The world's line on standard output, and its row in the table.
+// The world's line on standard output, and its row in the table. The line
+// is put straight into what waits to go out, and goes out with it.
 void writeWorld(Batch& batch, const SectorWorld& value) {
-  std::string& line = batch.line;
-  line.clear();
+  std::string& line = output.output;
   std::array<char, 4> number{};
   std::string_view hex;
   if (value.hex) {
@@ -127,7 +126,7 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
     case SurveyFormat::Json: appendJsonLine(line, value); break;
     case SurveyFormat::Column: appendColumnRow(line, batch.widths, value); break;
   }
-  checkWrite(writeText(output, line));
+  checkWrite(writeText(output, {}));
   if (worldTableOpen()) recordWorld(hex, value);
 }
 
@@ -152,7 +151,7 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
   if (recordPath) openWorldTable(*recordPath);
   // Made before any world, so that a wrong path stops at once.
   if (survey.mapPath) check(createWhole(map, *survey.mapPath));
-  Batch batch{survey, false, startColumnWidths(), {}};
+  Batch batch{survey, false, startColumnWidths()};
   if (survey.mode == SurveyMode::Worlds) {
     // The column layout is as wide as its longest values: the worlds are
     // made twice, the same each time, first to measure them.

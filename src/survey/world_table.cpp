@@ -1,6 +1,6 @@
 #include "survey/world_table.h"
 
-#include <charconv>
+#include <cstring>
 
 #include "console/byte_io.h"
 #include "console/runtime_error.h"
@@ -31,42 +31,60 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
+namespace {
+
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// Bytes of a row beside its texts: the UWP, the codes, the seed, the tabs.
+constexpr std::size_t kRowBesideTexts = 96;
+
+}  // namespace
+
 void appendWorldRow(std::string& out, std::string_view hex, const SectorWorld& value,
                     bool withAllegianceAndStars) {
-  out += hex;
-  out += '\t';
-  out += value.name;
-  out += '\t';
-  out += uwpView(uwpText(value.uwp, DigitAlphabet::EHex));
-  out += '\t';
-  out += value.bases;
-  out += '\t';
-  if (value.nonMilitaryBase) out += "yes";
-  out += '\t';
-  out += value.remarks;
-  out += '\t';
-  out += zoneCode(value.zone);
-  out += '\t';
+  // Made in one piece and appended whole: field by field to the string cost
+  // twice the instructions.
+  std::size_t size =
+      kRowBesideTexts + hex.size() + value.name.size() + value.bases.size() + value.remarks.size();
+  if (withAllegianceAndStars) size += value.allegiance.size() + value.stars.size();
+  char buffer[512];
+  std::string longRow;
+  if (size > sizeof buffer) longRow.resize(size);
+  char* const start = size > sizeof buffer ? longRow.data() : buffer;
+  char* at = put(start, hex);
+  *at++ = '\t';
+  at = put(at, value.name);
+  *at++ = '\t';
+  at = put(at, uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
+  *at++ = '\t';
+  at = put(at, value.bases);
+  *at++ = '\t';
+  if (value.nonMilitaryBase) at = put(at, "yes");
+  *at++ = '\t';
+  at = put(at, value.remarks);
+  *at++ = '\t';
+  at = put(at, zoneCode(value.zone));
+  *at++ = '\t';
   if (value.pbg) {
     const auto& counts = *value.pbg;
     const auto digits = pbgText(counts[0], counts[1], counts[2]);
-    out.append(digits.data(), digits.size());
+    at = put(at, std::string_view(digits.data(), digits.size()));
   }
-  out += '\t';
-  out += natureName(value.nature);
-  out += '\t';
-  if (value.seed) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, *value.seed).ptr;
-    out.append(digits, end);
-  }
+  *at++ = '\t';
+  at = put(at, natureName(value.nature));
+  *at++ = '\t';
+  if (value.seed) at = putDecimal(at, *value.seed);
   if (withAllegianceAndStars) {
-    out += '\t';
-    out += value.allegiance;
-    out += '\t';
-    out += value.stars;
+    *at++ = '\t';
+    at = put(at, value.allegiance);
+    *at++ = '\t';
+    at = put(at, value.stars);
   }
-  out += '\n';
+  *at++ = '\n';
+  out.append(start, at);
 }
 
 void openWorldTable(std::string_view path, bool withAllegianceAndStars) {
