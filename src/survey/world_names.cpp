@@ -1,7 +1,10 @@
 #include "survey/world_names.h"
 
 #include <bit>
+#include <cstring>
 #include <string_view>
+
+#include "survey/name_filter.h"
 
 namespace {
 
@@ -128,11 +131,13 @@ constexpr bool tiersFit() {
 }
 static_assert(tiersFit(), "every name has 3 to 13 letters");
 
+// The filter leaves out half a percent of all names (corvander_name_count
+// counts them); twice a batch leaves room enough.
 constexpr std::uint64_t kMostWorlds = 1000000000;
 constexpr bool tiersHoldABatch() {
   std::uint64_t total = 0;
   for (const Tier& tier : kTiers) total += tierSize(tier);
-  return total >= kMostWorlds;
+  return total >= 2 * kMostWorlds;
 }
 static_assert(tiersHoldABatch(), "the largest batch never runs out of names");
 
@@ -155,6 +160,55 @@ constexpr bool tiersAreApart() {
 }
 static_assert(tiersAreApart(), "no name is in two tiers; the weights make 100");
 
+// The parts as composedName copies them, and each tier's places as ranges
+// of them.
+constexpr std::size_t kLongestPart = 3;
+template <std::size_t count>
+constexpr bool shortParts(const std::string_view (&list)[count]) {
+  for (const std::string_view part : list) {
+    if (part.size() > kLongestPart) return false;
+  }
+  return true;
+}
+static_assert(shortParts(kOnsets) && shortParts(kNuclei) && shortParts(kCodas),
+              "no part is longer than three letters");
+struct PartText {
+  char letters[kLongestPart];
+  std::uint8_t length;
+};
+template <std::size_t count>
+constexpr std::array<PartText, count> partTexts(const std::string_view (&list)[count]) {
+  std::array<PartText, count> texts{};
+  for (std::size_t entry = 0; entry < count; ++entry) {
+    for (std::size_t i = 0; i < list[entry].size(); ++i) texts[entry].letters[i] = list[entry][i];
+    texts[entry].length = static_cast<std::uint8_t>(list[entry].size());
+  }
+  return texts;
+}
+constexpr auto kOnsetTexts = partTexts(kOnsets);
+constexpr auto kNucleusTexts = partTexts(kNuclei);
+constexpr auto kCodaTexts = partTexts(kCodas);
+
+struct PlaceTexts {
+  const PartText* texts = nullptr;
+  std::uint64_t count = 0;  // 0 past the tier's last place
+};
+using TierTexts = std::array<std::array<PlaceTexts, kMostPlaces>, kNameTiers>;
+constexpr TierTexts placeTexts() {
+  TierTexts tiers{};
+  for (int tier = 0; tier < kNameTiers; ++tier) {
+    for (int i = 0; i < kTiers[tier].placeCount; ++i) {
+      const Place& place = kTiers[tier].places[i];
+      const PartText* list = place.part == Part::Onset     ? kOnsetTexts.data()
+                             : place.part == Part::Nucleus ? kNucleusTexts.data()
+                                                           : kCodaTexts.data();
+      tiers[tier][i] = {list + place.first, place.count()};
+    }
+  }
+  return tiers;
+}
+constexpr TierTexts kPlaceTexts = placeTexts();
+
 bool isVowel(char letter) {
   return std::string_view("aeiou").find(letter) != std::string_view::npos;
 }
@@ -167,18 +221,61 @@ std::optional<std::uint64_t> entryOf(const Place& place, std::string_view text) 
   return std::nullopt;
 }
 
-constexpr std::uint64_t kNameKey = 0x6E616D6573ULL;  // "names"
+constexpr std::uint64_t kNameKey = 0x6E616D6573ULL;       // "names"
+constexpr std::uint64_t kHexTierKey = 0x68657874ULL;      // "hext"
+constexpr std::uint64_t kHexOrderKey = 0x6865786FULL;     // "hexo"
+constexpr std::uint64_t kRegionTierKey = 0x72656774ULL;   // "regt"
+constexpr std::uint64_t kRegionOrderKey = 0x7265676FULL;  // "rego"
+constexpr int kRegions = kSubsectors + 1;                 // the sector's own name last
 
-std::uint64_t feistel(const NamePermutation& permutation, std::uint64_t value) {
-  const std::uint64_t mask = (std::uint64_t{1} << permutation.halfBits) - 1;
-  std::uint64_t left = value >> permutation.halfBits;
-  std::uint64_t right = value & mask;
-  for (const std::uint64_t key : permutation.keys) {
-    const std::uint64_t next = left ^ (mixBits(right ^ key) & mask);
-    left = right;
-    right = next;
+// The tier of a roll from 0 to 99, by the tiers' weights.
+int tierOfRoll(std::uint64_t roll) {
+  int tier = 0;
+  while (roll >= kTiers[tier].weight) roll -= kTiers[tier++].weight;
+  return tier;
+}
+
+void startKeyedNames(HexNames& names, std::uint64_t runSeed, std::uint64_t tierUse,
+                     std::uint64_t orderUse) {
+  names.tierKey = keyedStream(runSeed, tierUse).state;
+  RunStream orderDraws = keyedStream(runSeed, orderUse);
+  for (int tier = 0; tier < kNameTiers; ++tier) {
+    names.orders[tier] = keyedPermutation(nameTierSize(tier), nextDraw(orderDraws));
   }
-  return left << permutation.halfBits | right;
+}
+
+NameText slotName(const HexNames& names, std::uint64_t slot, std::uint64_t slotCount) {
+  // The slot's draw of the tier stream, as if drawn slot + 1 times; 0 to 99
+  // by multiply-shift (a bias of 100 in 2^64 is no matter here).
+  __extension__ using Wide = unsigned __int128;
+  RunStream draw{names.tierKey + slot * 0x9E3779B97F4A7C15ULL};
+  const auto roll = static_cast<std::uint64_t>(static_cast<Wide>(nextDraw(draw)) * 100 >> 64);
+  // Every tier holds more than a sector, and fit names of every slot.
+  for (int tier = tierOfRoll(roll);; tier = (tier + 1) % kNameTiers) {
+    const NamePermutation& order = names.orders[tier];
+    for (std::uint64_t number = slot; number < order.size; number += slotCount) {
+      NameText name = composedName(tier, permuted(order, number));
+      if (nameIsFit(name.view())) return name;
+    }
+  }
+}
+
+// A round's function: the middle bits of a keyed product.
+std::uint64_t roundOf(std::uint64_t half, std::uint64_t key, std::uint64_t mask) {
+  return ((half ^ key) * 0x9E3779B97F4A7C15ULL >> 32) & mask;
+}
+
+// The rounds change the high and the low half in turn.
+std::uint64_t feistel(const NamePermutation& permutation, std::uint64_t value) {
+  const std::uint64_t lowMask = (std::uint64_t{1} << permutation.lowBits) - 1;
+  const std::uint64_t highMask = (std::uint64_t{1} << permutation.highBits) - 1;
+  std::uint64_t high = value >> permutation.lowBits;
+  std::uint64_t low = value & lowMask;
+  high ^= roundOf(low, permutation.keys[0], highMask);
+  low ^= roundOf(high, permutation.keys[1], lowMask);
+  high ^= roundOf(low, permutation.keys[2], highMask);
+  low ^= roundOf(high, permutation.keys[3], lowMask);
+  return high << permutation.lowBits | low;
 }
 
 }  // namespace
@@ -186,15 +283,16 @@ std::uint64_t feistel(const NamePermutation& permutation, std::uint64_t value) {
 NamePermutation keyedPermutation(std::uint64_t size, std::uint64_t key) {
   NamePermutation permutation;
   permutation.size = size;
-  const int bits = size > 1 ? static_cast<int>(std::bit_width(size - 1)) : 1;
-  permutation.halfBits = (bits + 1) / 2;
+  const int bits = static_cast<int>(std::bit_width(size - 1));
+  permutation.lowBits = bits / 2;
+  permutation.highBits = bits - bits / 2;
   RunStream stream{key};
   for (std::uint64_t& roundKey : permutation.keys) roundKey = nextDraw(stream);
   return permutation;
 }
 
 std::uint64_t permuted(const NamePermutation& permutation, std::uint64_t index) {
-  // Feistel's own domain holds at most four times the size: few steps.
+  // Feistel's own domain holds less than twice the size: few steps.
   do {
     index = feistel(permutation, index);
   } while (index >= permutation.size);
@@ -202,19 +300,6 @@ std::uint64_t permuted(const NamePermutation& permutation, std::uint64_t index) 
 }
 
 std::uint64_t nameTierSize(int tier) { return tierSize(kTiers[tier]); }
-
-std::size_t composeName(int tier, std::uint64_t index, std::array<char, kLongestName>& letters) {
-  const Tier& shape = kTiers[tier];
-  std::size_t length = 0;
-  for (int i = 0; i < shape.placeCount; ++i) {
-    const Place& place = shape.places[i];
-    const std::string_view text = partText(place.part, place.first + index % place.count());
-    index /= place.count();
-    for (const char letter : text) letters[length++] = letter;
-  }
-  letters[0] = static_cast<char>(letters[0] - 'a' + 'A');
-  return length;
-}
 
 std::optional<NameNumber> nameNumber(std::string_view name) {
   if (name.size() < 3 || name.size() > kLongestName || name[0] < 'A' || name[0] > 'Z') {
@@ -258,6 +343,25 @@ std::optional<NameNumber> nameNumber(std::string_view name) {
   return std::nullopt;
 }
 
+NameText composedName(int tier, std::uint64_t index) {
+  // Each part is copied as three letters, the next one overwriting what is
+  // past its end.
+  char letters[kLongestName + kLongestPart]{};
+  std::size_t length = 0;
+  for (const PlaceTexts& place : kPlaceTexts[tier]) {
+    if (place.count == 0) break;
+    const PartText& text = place.texts[index % place.count];
+    index /= place.count;
+    std::memcpy(letters + length, text.letters, kLongestPart);
+    length += text.length;
+  }
+  letters[0] = static_cast<char>(letters[0] - 'a' + 'A');
+  NameText name;
+  std::memcpy(name.letters.data(), letters, kLongestName);
+  name.length = static_cast<std::uint8_t>(length);
+  return name;
+}
+
 void startWorldNames(WorldNames& names, std::uint64_t runSeed) {
   names = WorldNames{};
   names.tierDraws = keyedStream(runSeed, kNameKey);
@@ -266,16 +370,44 @@ void startWorldNames(WorldNames& names, std::uint64_t runSeed) {
   }
 }
 
-void nextWorldName(WorldNames& names, std::array<char, 15>& cells) {
-  std::uint64_t roll = drawBelow(names.tierDraws, 100);
-  int tier = 0;
-  while (roll >= kTiers[tier].weight) roll -= kTiers[tier++].weight;
-  // Full tiers pass the world on; all of them hold more than a batch.
-  while (names.used[tier] == names.orders[tier].size) tier = (tier + 1) % kNameTiers;
-  std::array<char, kLongestName> letters{};
-  const std::size_t length =
-      composeName(tier, permuted(names.orders[tier], names.used[tier]++), letters);
-  for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-    cells[cell] = cell < length ? letters[cell] : ' ';
+NameText nextWorldName(WorldNames& names) {
+  int tier = tierOfRoll(drawBelow(names.tierDraws, 100));
+  // Full tiers pass the world on; all of them hold more fit names than a
+  // batch.
+  for (;;) {
+    while (names.used[tier] == names.orders[tier].size) tier = (tier + 1) % kNameTiers;
+    NameText name = composedName(tier, permuted(names.orders[tier], names.used[tier]++));
+    if (nameIsFit(name.view())) return name;
   }
 }
+
+void nextWorldName(WorldNames& names, std::array<char, 15>& cells) {
+  const NameText name = nextWorldName(names);
+  for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+    cells[cell] = cell < name.length ? name.letters[cell] : ' ';
+  }
+}
+
+void startHexNames(HexNames& names, std::uint64_t runSeed) {
+  startKeyedNames(names, runSeed, kHexTierKey, kHexOrderKey);
+}
+
+NameText hexWorldName(const HexNames& names, int sectorHexIndex) {
+  return slotName(names, static_cast<std::uint64_t>(sectorHexIndex), kSectorHexes);
+}
+
+namespace {
+
+NameText regionName(std::uint64_t runSeed, int region) {
+  HexNames names;
+  startKeyedNames(names, runSeed, kRegionTierKey, kRegionOrderKey);
+  return slotName(names, static_cast<std::uint64_t>(region), kRegions);
+}
+
+}  // namespace
+
+NameText subsectorName(std::uint64_t runSeed, int subsector) {
+  return regionName(runSeed, subsector);
+}
+
+NameText sectorName(std::uint64_t runSeed) { return regionName(runSeed, kSubsectors); }
