@@ -55,12 +55,6 @@ struct Batch {
   ColumnWidths widths = startColumnWidths();
 };
 
-void nameWorld(WorldNames& names, SectorWorld& value) {
-  std::array<char, 15> cells{};
-  nextWorldName(names, cells);
-  value.name = withoutTrailingBlanks(std::string_view(cells.data(), cells.size()));
-}
-
 // The worlds of --worlds, each handed to `take`: the first from the run's
 // seed, each next from the seed before it.
 template <typename Take>
@@ -71,7 +65,7 @@ void generateWorlds(const SurveyOptions& survey, std::uint64_t runSeed, Take tak
   std::uint64_t seed = runSeed;
   for (std::uint64_t i = 0; i < survey.worldCount; ++i) {
     drawWorld(seed, survey, value);
-    nameWorld(names, value);
+    value.name = nextWorldName(names).view();
     take(value);
     seed = nextWorldSeed(seed);
   }
@@ -79,8 +73,8 @@ void generateWorlds(const SurveyOptions& survey, std::uint64_t runSeed, Take tak
 
 // The worlds of the hexes, in hex order.
 std::vector<SectorWorld> generateHexWorlds(const SurveyOptions& survey, std::uint64_t runSeed) {
-  WorldNames names;
-  startWorldNames(names, runSeed);
+  HexNames names;
+  startHexNames(names, runSeed);
   const HexArea area = surveyArea(survey);
   std::vector<SectorWorld> worlds;
   SectorWorld value;
@@ -88,7 +82,7 @@ std::vector<SectorWorld> generateHexWorlds(const SurveyOptions& survey, std::uin
     const Hex hex = hexAt(area, index);
     if (!hexHoldsWorld(runSeed, survey.density, hex)) continue;
     drawWorld(hexWorldSeed(runSeed, hex), survey, value);
-    nameWorld(names, value);
+    value.name = hexWorldName(names, sectorIndex(hex)).view();
     value.hex = hex;
     worlds.push_back(value);
   }

@@ -226,7 +226,7 @@ constexpr std::uint64_t kHexTierKey = 0x68657874ULL;      // "hext"
 constexpr std::uint64_t kHexOrderKey = 0x6865786FULL;     // "hexo"
 constexpr std::uint64_t kRegionTierKey = 0x72656774ULL;   // "regt"
 constexpr std::uint64_t kRegionOrderKey = 0x7265676FULL;  // "rego"
-constexpr int kRegions = kSubsectors + 1;                 // the sector's own name last
+constexpr int kRegions = kSubsectorCount + 1;             // the sector's own name last
 
 // The tier of a roll from 0 to 99, by the tiers' weights.
 int tierOfRoll(std::uint64_t roll) {
@@ -381,13 +381,6 @@ NameText nextWorldName(WorldNames& names) {
   }
 }
 
-void nextWorldName(WorldNames& names, std::array<char, 15>& cells) {
-  const NameText name = nextWorldName(names);
-  for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-    cells[cell] = cell < name.length ? name.letters[cell] : ' ';
-  }
-}
-
 void startHexNames(HexNames& names, std::uint64_t runSeed) {
   startKeyedNames(names, runSeed, kHexTierKey, kHexOrderKey);
 }
@@ -410,4 +403,4 @@ NameText subsectorName(std::uint64_t runSeed, int subsector) {
   return regionName(runSeed, subsector);
 }
 
-NameText sectorName(std::uint64_t runSeed) { return regionName(runSeed, kSubsectors); }
+NameText sectorName(std::uint64_t runSeed) { return regionName(runSeed, kSubsectorCount); }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string_view>
 
+#include "survey/hex_grid.h"
 #include "survey/run_stream.h"
 
 constexpr int kNameTiers = 10;
@@ -65,8 +66,6 @@ struct WorldNames {
 };
 void startWorldNames(WorldNames& names, std::uint64_t runSeed);
 NameText nextWorldName(WorldNames& names);
-// The same into the 15 name cells, blank-padded.
-void nextWorldName(WorldNames& names, std::array<char, 15>& cells);
 
 // Names keyed by place: a sector's hexes, or the map's subsectors and
 // sector. Slot s of n takes its tier from a keyed draw of (run seed, s) and
@@ -79,13 +78,10 @@ struct HexNames {
   std::array<NamePermutation, kNameTiers> orders{};
 };
 
-constexpr int kSectorHexes = 1280;  // 32 columns of 40 rows
-
 void startHexNames(HexNames& names, std::uint64_t runSeed);
 // The world's name in a sector's hex: 0 to 1279, (column - 1) * 40 + row - 1.
 NameText hexWorldName(const HexNames& names, int sectorHexIndex);
 
-constexpr int kSubsectors = 16;
 // 0 (A) to 15 (P); no two of the subsectors and the sector share a name.
 NameText subsectorName(std::uint64_t runSeed, int subsector);
 NameText sectorName(std::uint64_t runSeed);

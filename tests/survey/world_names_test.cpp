@@ -17,11 +17,6 @@ std::string nameText(int tier, std::uint64_t index) {
   return std::string(composedName(tier, index).view());
 }
 
-std::string cellsText(const std::array<char, 15>& cells) {
-  const std::string text(cells.begin(), cells.end());
-  return text.substr(0, text.find(' '));
-}
-
 // A name of at most 13 letters as one number: base 27, letters 1 to 26.
 std::uint64_t packed(const std::string& name) {
   std::uint64_t value = 0;
@@ -104,10 +99,8 @@ TEST(WorldNames, ThreeMillionNamesOfARunAreAllDifferentAndFit) {
   std::vector<std::uint64_t> seen;
   seen.reserve(kCount);
   std::size_t twoOrThree = 0;
-  std::array<char, 15> cells{};
   for (std::size_t i = 0; i < kCount; ++i) {
-    nextWorldName(names, cells);
-    const std::string name = cellsText(cells);
+    const std::string name(nextWorldName(names).view());
     if (i < 100000) {
       ASSERT_TRUE(wellFormed(name));
       const int count = syllables(name);
@@ -154,12 +147,8 @@ TEST(WorldNames, TheRunsSeedDecides) {
   auto firstNames = [](std::uint64_t seed) {
     WorldNames names;
     startWorldNames(names, seed);
-    std::array<char, 15> cells{};
     std::string all;
-    for (int i = 0; i < 20; ++i) {
-      nextWorldName(names, cells);
-      all += cellsText(cells) + " ";
-    }
+    for (int i = 0; i < 20; ++i) all += std::string(nextWorldName(names).view()) + " ";
     return all;
   };
   EXPECT_EQ(firstNames(1), firstNames(1));
@@ -229,7 +218,7 @@ TEST(HexNames, AHexsNameDependsOnTheSeedAndTheHexAlone) {
 TEST(RegionNames, AreTheSeedsFitAndDifferent) {
   auto regionNames = [](std::uint64_t seed) {
     std::vector<std::string> all;
-    for (int subsector = 0; subsector < kSubsectors; ++subsector) {
+    for (int subsector = 0; subsector < kSubsectorCount; ++subsector) {
       all.emplace_back(subsectorName(seed, subsector).view());
     }
     all.emplace_back(sectorName(seed).view());
