@@ -2,12 +2,6 @@
 
 WorldRecord world;
 
-std::string_view tradeCodeText(TradeCode code) {
-  static constexpr std::array<std::string_view, kTradeCodeCount> texts = {
-      "Ag", "As", "Ba", "De", "Fl", "Hi", "Ic", "In", "Lo", "Na", "Ni", "Po", "Ri", "Va", "Wa"};
-  return texts[static_cast<int>(code)];
-}
-
 void resetWorld() {
   world.nature = 0;
   world.navalBase = 0;

@@ -14,7 +14,11 @@ constexpr std::array<TradeCode, kTradeCodeCount> kAllTradeCodes = {
     TradeCode::Ni, TradeCode::Po, TradeCode::Ri, TradeCode::Va, TradeCode::Wa};
 
 // The two letters of a trade classification, e.g. "Ag".
-std::string_view tradeCodeText(TradeCode code);
+constexpr std::string_view tradeCodeText(TradeCode code) {
+  constexpr std::array<std::string_view, kTradeCodeCount> texts = {
+      "Ag", "As", "Ba", "De", "Fl", "Hi", "Ic", "In", "Lo", "Na", "Ni", "Po", "Ri", "Va", "Wa"};
+  return texts[static_cast<std::size_t>(code)];
+}
 
 // Region natures held in WorldRecord::nature; 0 until asked.
 enum RegionNature : std::int16_t { Backwater = 1, Standard = 2, Mature = 3, Cluster = 4 };

@@ -1,5 +1,6 @@
 #include "report/world_words.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -42,15 +43,22 @@ std::optional<int> eHexValue(char digit) {
 }
 
 std::array<char, kUwpLength> uwpText(const Uwp& uwp, DigitAlphabet alphabet) {
-  std::array<char, kUwpLength> text{};
-  text[0] = uwp.starport;
-  for (std::size_t i = 0; i < uwp.values.size(); ++i) {
-    const char digit = alphabet == DigitAlphabet::Profile ? profileDigitOf(uwp.values[i])
-                                                          : eHexDigit(uwp.values[i]);
-    text[i < 6 ? i + 1 : i + 2] = digit;
-  }
-  text[7] = '-';
-  return text;
+  // A digit a look-up: every value 0 to 33, '?' for the rest.
+  static const auto kDigits = [] {
+    std::array<std::array<char, 35>, 2> digits{};
+    for (int value = 0; value <= 34; ++value) {
+      digits[0][static_cast<std::size_t>(value)] = profileDigitOf(value);
+      digits[1][static_cast<std::size_t>(value)] = eHexDigit(value);
+    }
+    return digits;
+  }();
+  const auto& digits = kDigits[alphabet == DigitAlphabet::Profile ? 0 : 1];
+  const auto digit = [&](std::int16_t value) {
+    return digits[value >= 0 && value < 34 ? static_cast<std::size_t>(value) : 34];
+  };
+  const auto& v = uwp.values;
+  return {uwp.starport, digit(v[0]), digit(v[1]), digit(v[2]), digit(v[3]),
+          digit(v[4]),  digit(v[5]), '-',         digit(v[6])};
 }
 
 std::string_view profileBaseLetters(bool naval, bool scout, bool nonMilitary) {
@@ -67,14 +75,23 @@ void takeTradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags,
                       std::string& remarks) {
   // Made in place and taken whole: a string grown code by code cost five
   // times the instructions.
+  static constexpr auto kLetters = [] {
+    std::array<char, 2 * kTradeCodeCount> letters{};
+    for (const TradeCode code : kAllTradeCodes) {
+      const auto at = 2 * static_cast<std::size_t>(code);
+      letters[at] = tradeCodeText(code)[0];
+      letters[at + 1] = tradeCodeText(code)[1];
+    }
+    return letters;
+  }();
   char text[3 * kTradeCodeCount];
   char* end = text;
-  for (const TradeCode code : kAllTradeCodes) {
-    if (flags[static_cast<std::size_t>(code)] != 1) continue;
-    const std::string_view letters = tradeCodeText(code);
-    *end++ = letters[0];
-    *end++ = letters[1];
-    *end++ = ' ';
+  for (std::size_t code = 0; code < kTradeCodeCount; ++code) {
+    if (flags[code] != 1) continue;
+    end[0] = kLetters[2 * code];
+    end[1] = kLetters[2 * code + 1];
+    end[2] = ' ';
+    end += 3;
   }
   remarks.assign(text, end == text ? end : end - 1);
 }
@@ -104,30 +121,61 @@ std::string_view natureName(std::int16_t nature) {
   }
 }
 
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint32_t kEightDigits = 100000000;
+
+// Four digits of a number below 10^4, as two pairs.
+void putFourDigits(char* at, std::uint32_t value) {
+  std::memcpy(at, kDigitPairs + 2 * (value / 100), 2);
+  std::memcpy(at + 2, kDigitPairs + 2 * (value % 100), 2);
+}
+
+// Eight digits of a number below 10^8, in 32-bit steps.
+void putEightDigits(char* at, std::uint32_t value) {
+  putFourDigits(at, value / 10000);
+  putFourDigits(at + 4, value % 10000);
+}
+
+}  // namespace
+
 char* putDecimal(char* at, std::uint64_t value) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char digits[20];
-  char* start = digits + sizeof digits;
-  while (value >= 100) {
-    const std::uint64_t pair = value % 100;
-    value /= 100;
-    start -= 2;
-    start[0] = kPairs[2 * pair];
-    start[1] = kPairs[2 * pair + 1];
+  // How many digits: from the bits, then one power of ten to compare with.
+  static constexpr auto kPowers = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+      entry = power;
+      power *= 10;
+    }
+    return powers;
+  }();
+  const auto guess = static_cast<int>((std::bit_width(value | 1) * 1233) >> 12);  // log10 of 2^bits
+  const int digits = guess + ((value | 1) >= kPowers[static_cast<std::size_t>(guess)] ? 1 : 0);
+  char* const end = at + digits;
+  char* next = end;
+  while (value >= kEightDigits) {
+    next -= 8;
+    putEightDigits(next, static_cast<std::uint32_t>(value % kEightDigits));
+    value /= kEightDigits;
   }
-  if (value >= 10) {
-    start -= 2;
-    start[0] = kPairs[2 * value];
-    start[1] = kPairs[2 * value + 1];
+  auto rest = static_cast<std::uint32_t>(value);
+  while (rest >= 100) {
+    next -= 2;
+    std::memcpy(next, kDigitPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    std::memcpy(next - 2, kDigitPairs + 2 * rest, 2);
   } else {
-    *--start = static_cast<char>('0' + value);
+    next[-1] = static_cast<char>('0' + rest);
   }
-  const auto length = static_cast<std::size_t>(digits + sizeof digits - start);
-  std::memcpy(at, start, length);
-  return at + length;
+  return end;
 }
 
 bool sameWord(std::string_view text, std::string_view word) {

@@ -94,12 +94,19 @@ char* makeRoom(JsonLine& line, char* at, std::size_t size) {
   return line.start;
 }
 
-// A text of any length, as a JSON string.
+// A text of any length, as a JSON string. Copied byte by byte while each is
+// looked at, in one pass: the texts of a world are short.
 char* putString(JsonLine& line, char* at, std::string_view text) {
-  std::size_t plain = 0;
-  while (plain < text.size() && kPlainInJson[static_cast<unsigned char>(text[plain])]) ++plain;
-  if (plain == text.size() && text.size() <= kLineBuffer - kFixedRoom - 2) [[likely]] {
-    return putQuoted(makeRoom(line, at, text.size() + 2), text);
+  if (text.size() <= kLineBuffer - kFixedRoom - 2) [[likely]] {
+    at = makeRoom(line, at, text.size() + 2);
+    char* const start = at;
+    *at++ = '"';
+    std::size_t plain = 0;
+    while (plain < text.size() && kPlainInJson[static_cast<unsigned char>(text[plain])]) {
+      *at++ = text[plain++];
+    }
+    if (plain == text.size()) return put(at, '"');
+    at = start;
   }
   at = put(makeRoom(line, at, 1), '"');
   for (const char character : text) at = putJsonCharacter(makeRoom(line, at, 6), character);
@@ -191,7 +198,7 @@ void appendJsonLine(std::string& out, const SectorWorld& value) {
   at = putString(line, at, value.remarks);
   at = put(at, ",\"tradeCodes\":[");
   const std::string_view remarks = value.remarks;
-  const char* separator = "";
+  std::string_view separator;
   for (std::size_t first = 0; first < remarks.size();) {
     std::size_t end = first;
     while (end < remarks.size() && remarks[end] != ' ') ++end;
@@ -199,7 +206,7 @@ void appendJsonLine(std::string& out, const SectorWorld& value) {
     first = end + 1;
     if (!isCodeRemark(remark)) continue;
     at = putQuoted(put(at, separator), remark);
-    separator = ",";
+    separator = std::string_view(",");
   }
   at = put(at, "],\"zone\":\"");
   at = put(at, value.zone);

@@ -109,6 +109,11 @@ TEST(BatchFormats, JsonStringsAreEscaped) {
       {"a\\b", "\"a\\\\b\""},
       {std::string("\x01\n\t\x1f", 4), "\"\\u0001\\u000a\\u0009\\u001f\""},
       {"caf\xc3\xa9 /", "\"caf\xc3\xa9 /\""},
+      // Past the first eight bytes, and at the end of the second eight.
+      {"Stroudeng \"Old\"", "\"Stroudeng \\\"Old\\\"\""},
+      {"abcdefghijklmno\\", "\"abcdefghijklmno\\\\\""},
+      {std::string("abcdefgh\x1f", 9), "\"abcdefgh\\u001f\""},
+      {"\xff\xfe\xe0\xa0\x80 \xc2\x9f", "\"\xff\xfe\xe0\xa0\x80 \xc2\x9f\""},
       {std::string(3000, '"'), quotes},
   };
   for (const auto& c : cases) {
