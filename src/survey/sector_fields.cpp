@@ -1,16 +1,19 @@
 #include "survey/sector_fields.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr std::size_t kQuotedCharacters = 24;
 constexpr int kHighestDigit = 33;
 
-// The number of each ASCII character in an alphabet, -1 for none.
-using DigitValues = std::array<std::int8_t, 128>;
+// The number of each byte in an alphabet, -1 for none.
+using DigitValues = std::array<std::int8_t, 256>;
 DigitValues digitValues(DigitAlphabet alphabet) {
   DigitValues values{};
   values.fill(-1);
@@ -24,8 +27,7 @@ const DigitValues kEHexValues = digitValues(DigitAlphabet::EHex);
 const DigitValues kProfileValues = digitValues(DigitAlphabet::Profile);
 
 int digitValue(const DigitValues& values, char digit) {
-  const auto byte = static_cast<unsigned char>(digit);
-  return byte < values.size() ? values[byte] : -1;
+  return values[static_cast<unsigned char>(digit)];
 }
 
 struct NamedColumn {
@@ -62,81 +64,48 @@ bool sameLetters(std::string_view a, std::string_view b) {
 }
 
 // The field without its blanks, and where it then starts.
-std::string_view trimmedAt(std::string_view text, std::size_t& at) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
+inline std::string_view trimmedAt(std::string_view text, std::size_t& at) {
+  if (text.empty() || (text.front() != ' ' && text.back() != ' ')) return text;
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
   at += first;
-  return trimmedBlanks(text);
+  return text.substr(first, end - first);
 }
 
-bool isAscii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+// Eight decimal digits appended to the number, all in a word at once (on a
+// little-endian machine: the first digit in the lowest byte); false when one
+// is no digit.
+bool addEightDigits(const char* digits, std::uint64_t& number) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, digits, 8);
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+  // 0x30 to 0x39 only: the high nibble 3, and still 3 after adding 6.
+  if ((word & kHighNibbles) != 0x3030303030303030ULL ||
+      ((word + 0x0606060606060606ULL) & kHighNibbles) != 0x3030303030303030ULL) {
+    return false;
   }
+  word -= 0x3030303030303030ULL;
+  word = word * 10 + (word >> 8);  // two digits in each even byte
+  constexpr std::uint64_t kPairs = 0x000000FF000000FFULL;
+  word = ((word & kPairs) * (100 + (1000000ULL << 32)) +
+          ((word >> 16) & kPairs) * (1 + (10000ULL << 32))) >>
+         32;
+  number = number * 100000000 + (word & 0xFFFFFFFFULL);
   return true;
+}
+
+bool uwpShapeProblem(std::string_view text, std::size_t at, RowProblem& problem) {
+  return rowProblem(problem, at,
+                    "UWP " + quotedValue(text) +
+                        " (a starport, six digits, '-' and the tech digit, such as A788899-C)");
 }
 
 std::string byteWords(unsigned char byte, const char* words) {
   char text[96];
   std::snprintf(text, sizeof text, words, byte);
   return text;
-}
-
-bool readNature(std::string_view text, std::size_t at, std::int16_t& nature, RowProblem& problem) {
-  text = trimmedAt(text, at);
-  nature = 0;
-  if (text.empty()) return true;
-  for (std::int16_t value = Backwater; value <= Cluster; ++value) {
-    if (sameLetters(text, natureName(value))) {
-      nature = value;
-      return true;
-    }
-  }
-  return rowProblem(problem, at,
-                    "nature " + quotedValue(text) + " (Backwater, Standard, Mature or Cluster)");
-}
-
-bool readSeed(std::string_view text, std::size_t at, std::optional<std::uint64_t>& seed,
-              RowProblem& problem) {
-  text = trimmedAt(text, at);
-  seed.reset();
-  if (text.empty()) return true;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    return rowProblem(problem, at,
-                      "seed " + quotedValue(text) +
-                          " (a whole number from 0 to 18446744073709551615, digits only)");
-  }
-  seed = value;
-  return true;
-}
-
-bool readNonMilitary(std::string_view text, std::size_t at, bool& base, RowProblem& problem) {
-  text = trimmedAt(text, at);
-  base = sameLetters(text, "yes");
-  if (text.empty() || base) return true;
-  return rowProblem(problem, at, "NonMilitary " + quotedValue(text) + " (yes, or empty for none)");
-}
-
-// The older table's letters: A for naval and scout, N, S, then M for the
-// non-military base. Another letter is kept as it is.
-void assignOlderBases(std::string_view text, SectorWorld& value) {
-  bool naval = false;
-  bool scout = false;
-  value.nonMilitaryBase = false;
-  std::size_t others = 0;
-  for (const char c : text) {
-    if (c == 'A' || c == 'N') naval = true;
-    if (c == 'A' || c == 'S') scout = true;
-    if (c == 'M') value.nonMilitaryBase = true;
-    if (c != 'A' && c != 'N' && c != 'S' && c != 'M') ++others;
-  }
-  value.bases = fieldBaseCodes(naval, scout);
-  if (others == 0) return;
-  for (const char c : text) {
-    if (c != 'A' && c != 'N' && c != 'S' && c != 'M') value.bases += c;
-  }
 }
 
 }  // namespace
@@ -178,12 +147,18 @@ std::string_view columnName(SectorColumn column) {
 }
 
 std::string_view trimmedBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::size_t at = 0;
+  return trimmedAt(text, at);
 }
 
 void assignItems(std::string& out, std::string_view text) {
+  bool plain = text.empty() || (text.front() != ' ' && text.back() != ' ');
+  for (std::size_t i = 1; plain && i < text.size(); ++i)
+    plain = text[i] != ' ' || text[i - 1] != ' ';
+  if (plain) {
+    out.assign(text);
+    return;
+  }
   out.clear();
   std::size_t at = 0;
   while (at < text.size()) {
@@ -203,6 +178,22 @@ bool readableText(std::string_view line, RowProblem& problem) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t size = line.size();
   std::size_t i = 0;
+  // Eight bytes at a time while all are printable ASCII or tabs: the high
+  // bit of each byte's lane tells one that is not (no lane carries into the
+  // next).
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+  while (i + 8 <= size) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + i, 8);
+    const std::uint64_t low = word & kLowBits;
+    const std::uint64_t blankOrMore = low + 0x6060606060606060ULL;
+    const std::uint64_t delete_ = low + 0x0101010101010101ULL;
+    const std::uint64_t tabless = word ^ 0x0909090909090909ULL;
+    const std::uint64_t notTab = ((tabless & kLowBits) + kLowBits) | tabless;
+    if (((word | delete_ | (~blankOrMore & notTab)) & kHighBits) != 0) break;
+    i += 8;
+  }
   while (i < size) {
     const unsigned char lead = bytes[i];
     if (lead >= 0x20 && lead < 0x7F) {
@@ -292,15 +283,23 @@ bool readUwp(std::string_view text, std::size_t at, DigitAlphabet alphabet, Uwp&
              RowProblem& problem) {
   text = trimmedAt(text, at);
   if (text.empty()) return rowProblem(problem, at, "no UWP (a UWP such as A788899-C)");
-  if (text.size() != kUwpLength || text[7] != '-' || !isAscii(text)) {
-    return rowProblem(problem, at,
-                      "UWP " + quotedValue(text) +
-                          " (a starport, six digits, '-' and the tech digit, such as A788899-C)");
-  }
-  if (std::string_view("ABCDEXFGHY").find(text[0]) == std::string_view::npos) {
-    return rowProblem(problem, at,
-                      "starport " + quotedValue(text.substr(0, 1)) +
-                          " (A, B, C, D, E or X, or a spaceport F, G, H or Y)");
+  if (text.size() != kUwpLength || text[7] != '-') return uwpShapeProblem(text, at, problem);
+  switch (text[0]) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'X':
+    case 'F':
+    case 'G':
+    case 'H':
+    case 'Y': break;
+    default:
+      if (static_cast<unsigned char>(text[0]) >= 0x80) return uwpShapeProblem(text, at, problem);
+      return rowProblem(problem, at,
+                        "starport " + quotedValue(text.substr(0, 1)) +
+                            " (A, B, C, D, E or X, or a spaceport F, G, H or Y)");
   }
   uwp.starport = text[0];
   const DigitValues& values = alphabet == DigitAlphabet::EHex ? kEHexValues : kProfileValues;
@@ -308,6 +307,9 @@ bool readUwp(std::string_view text, std::size_t at, DigitAlphabet alphabet, Uwp&
     const std::size_t place = i < 6 ? i + 1 : i + 2;
     const int value = digitValue(values, text[place]);
     if (value < 0) {
+      if (static_cast<unsigned char>(text[place]) >= 0x80) {
+        return uwpShapeProblem(text, at, problem);
+      }
       return rowProblem(problem, at + place,
                         "UWP digit " + quotedValue(text.substr(place, 1)) +
                             (alphabet == DigitAlphabet::EHex
@@ -354,31 +356,83 @@ bool readZone(std::string_view text, std::size_t at, char& zone, RowProblem& pro
       "zone " + quotedValue(text) + " (one letter, A amber or R red; empty or - for green)");
 }
 
-bool readColumnField(SectorColumn column, std::string_view text, std::size_t at, bool olderTable,
-                     SectorWorld& value, RowProblem& problem) {
-  switch (column) {
-    case SectorColumn::Other: return true;
-    case SectorColumn::Hex: return readHex(text, at, value.hex, problem);
-    case SectorColumn::Name: value.name.assign(text); return true;
-    case SectorColumn::Uwp:
-      return readUwp(text, at, olderTable ? DigitAlphabet::Profile : DigitAlphabet::EHex, value.uwp,
-                     problem);
-    case SectorColumn::Bases:
-      if (olderTable) {
-        assignOlderBases(trimmedBlanks(text), value);
-      } else {
-        value.bases.assign(trimmedBlanks(text));
-      }
-      return true;
-    case SectorColumn::NonMilitary:
-      return readNonMilitary(text, at, value.nonMilitaryBase, problem);
-    case SectorColumn::Remarks: assignItems(value.remarks, text); return true;
-    case SectorColumn::Zone: return readZone(text, at, value.zone, problem);
-    case SectorColumn::Pbg: return readPbg(text, at, value.pbg, problem);
-    case SectorColumn::Allegiance: value.allegiance.assign(trimmedBlanks(text)); return true;
-    case SectorColumn::Stars: assignItems(value.stars, text); return true;
-    case SectorColumn::Nature: return readNature(text, at, value.nature, problem);
-    case SectorColumn::Seed: return readSeed(text, at, value.seed, problem);
+bool readNature(std::string_view text, std::size_t at, std::int16_t& nature, RowProblem& problem) {
+  text = trimmedAt(text, at);
+  nature = 0;
+  if (text.empty()) return true;
+  // The four names differ in length.
+  std::int16_t named = 0;
+  switch (text.size()) {
+    case 9: named = Backwater; break;
+    case 8: named = Standard; break;
+    case 6: named = Mature; break;
+    case 7: named = Cluster; break;
+    default: break;
   }
+  if (named != 0 && (text == natureName(named) || sameLetters(text, natureName(named)))) {
+    nature = named;
+    return true;
+  }
+  return rowProblem(problem, at,
+                    "nature " + quotedValue(text) + " (Backwater, Standard, Mature or Cluster)");
+}
+
+bool readSeed(std::string_view text, std::size_t at, std::optional<std::uint64_t>& seed,
+              RowProblem& problem) {
+  text = trimmedAt(text, at);
+  seed.reset();
+  if (text.empty()) return true;
+  // Digits only, at most the largest seed: nineteen digits cannot pass it,
+  // a twentieth can.
+  std::uint64_t value = 0;
+  bool valid = text.size() <= 20;
+  const std::size_t safe = std::min<std::size_t>(text.size(), 19);
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; valid && i + 8 <= safe; i += 8) valid = addEightDigits(text.data() + i, value);
+  }
+  for (; valid && i < safe; ++i) {
+    const auto digit = static_cast<unsigned>(text[i] - '0');
+    valid = digit <= 9;
+    value = value * 10 + digit;
+  }
+  if (valid && text.size() == 20) {
+    const auto digit = static_cast<unsigned>(text[19] - '0');
+    valid = digit <= 9 && value <= (UINT64_MAX - digit) / 10;
+    value = value * 10 + digit;
+  }
+  if (!valid) {
+    return rowProblem(problem, at,
+                      "seed " + quotedValue(text) +
+                          " (a whole number from 0 to 18446744073709551615, digits only)");
+  }
+  seed = value;
   return true;
+}
+
+bool readNonMilitary(std::string_view text, std::size_t at, bool& base, RowProblem& problem) {
+  text = trimmedAt(text, at);
+  base = sameLetters(text, "yes");
+  if (text.empty() || base) return true;
+  return rowProblem(problem, at, "NonMilitary " + quotedValue(text) + " (yes, or empty for none)");
+}
+
+// The older table's letters: A for naval and scout, N, S, then M for the
+// non-military base. Another letter is kept as it is.
+void assignOlderBases(std::string_view text, SectorWorld& value) {
+  bool naval = false;
+  bool scout = false;
+  value.nonMilitaryBase = false;
+  std::size_t others = 0;
+  for (const char c : text) {
+    if (c == 'A' || c == 'N') naval = true;
+    if (c == 'A' || c == 'S') scout = true;
+    if (c == 'M') value.nonMilitaryBase = true;
+    if (c != 'A' && c != 'N' && c != 'S' && c != 'M') ++others;
+  }
+  value.bases = fieldBaseCodes(naval, scout);
+  if (others == 0) return;
+  for (const char c : text) {
+    if (c != 'A' && c != 'N' && c != 'S' && c != 'M') value.bases += c;
+  }
 }

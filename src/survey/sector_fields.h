@@ -72,12 +72,18 @@ bool readHex(std::string_view text, std::size_t at, std::optional<Hex>& hex, Row
 // one: eHex, or the profile line's own digits in our older table.
 bool readUwp(std::string_view text, std::size_t at, DigitAlphabet alphabet, Uwp& uwp,
              RowProblem& problem);
-// One field of the tab-delimited or the column layout by its column; the
-// older table's UWP and bases in its own codes.
-bool readColumnField(SectorColumn column, std::string_view text, std::size_t at, bool olderTable,
-                     SectorWorld& value, RowProblem& problem);
 // Three eHex digits; empty for none.
 bool readPbg(std::string_view text, std::size_t at, std::optional<std::array<std::int16_t, 3>>& pbg,
              RowProblem& problem);
 // Empty or "-" for green (G), else one letter.
 bool readZone(std::string_view text, std::size_t at, char& zone, RowProblem& problem);
+// Backwater, Standard, Mature or Cluster in any case; empty for none (0).
+bool readNature(std::string_view text, std::size_t at, std::int16_t& nature, RowProblem& problem);
+// Digits only, 0 to 18446744073709551615; empty for none.
+bool readSeed(std::string_view text, std::size_t at, std::optional<std::uint64_t>& seed,
+              RowProblem& problem);
+// "yes" for the non-military base, empty for none.
+bool readNonMilitary(std::string_view text, std::size_t at, bool& base, RowProblem& problem);
+// The older table's base letters: A for naval and scout, N, S, then M for
+// the non-military base; another letter is kept as it is.
+void assignOlderBases(std::string_view text, SectorWorld& value);

@@ -17,18 +17,26 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads the next line into file.line, without its LF or CR LF; `got` is
-// false at the end of the file. A line past kLongestSectorLine keeps so
-// many bytes and is marked too long. Result 0, or the read's failure.
+// Reads the next line into file.text, without its LF or CR LF; `got` is
+// false at the end of the file. The text stands in the read-ahead buffer
+// until the next read, or in file.line when it spans a refill. A line past
+// kLongestSectorLine keeps so many bytes and is marked too long. Result 0,
+// or the read's failure.
 int readNextLine(SectorFile& file, bool& got) {
   std::string& line = file.line;
   ByteReader& input = file.input;
   line.clear();
+  file.text = {};
   got = false;
+  bool kept = false;  // the line is in file.line
   bool cut = false;
   for (;;) {
     if (!hasUnreadBytes(input)) {
       if (input.ended) break;
+      if (got && !kept) {
+        line.assign(file.text);
+        kept = true;
+      }
       if (const int result = fillReader(input); result != kResultOk) return result;
       continue;
     }
@@ -37,36 +45,60 @@ int readNextLine(SectorFile& file, bool& got) {
         static_cast<const unsigned char*>(std::memchr(bytes.data(), '\n', bytes.size()));
     const std::size_t length =
         end != nullptr ? static_cast<std::size_t>(end - bytes.data()) : bytes.size();
-    // Room for a CR before the LF besides the longest line.
-    const std::size_t room = kLongestSectorLine + 1 - line.size();
-    line.append(reinterpret_cast<const char*>(bytes.data()), std::min(length, room));
-    cut = cut || length > room;
+    const char* first = reinterpret_cast<const char*>(bytes.data());
     input.start += length + (end != nullptr ? 1 : 0);
     got = true;
+    if (!kept) {
+      // Room for a CR before the LF besides the longest line.
+      file.text = std::string_view(first, std::min(length, kLongestSectorLine + 1));
+      cut = length > kLongestSectorLine + 1;
+    } else {
+      const std::size_t room = kLongestSectorLine + 1 - line.size();
+      line.append(first, std::min(length, room));
+      cut = cut || length > room;
+    }
     if (end != nullptr) break;
   }
   if (!got) return kResultOk;
   ++file.lineNumber;
-  if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
-  file.lineTooLong = cut || line.size() > kLongestSectorLine;
-  if (file.lineTooLong) line.resize(kLongestSectorLine);
-  if (file.lineNumber == 1 && line.starts_with(kByteOrderMark))
-    line.erase(0, kByteOrderMark.size());
+  std::string_view text = kept ? std::string_view(line) : file.text;
+  if (!cut && !text.empty() && text.back() == '\r') text.remove_suffix(1);
+  file.lineTooLong = cut || text.size() > kLongestSectorLine;
+  if (file.lineTooLong) text = text.substr(0, kLongestSectorLine);
+  if (file.lineNumber == 1 && text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  file.text = text;
   return kResultOk;
 }
 
-bool readRow(SectorFile& file, std::string_view line, SectorWorld& value, std::size_t& hexAt,
-             RowProblem& problem) {
+// The row read in full, or (`checking`) only what has rules of its own.
+bool readRow(SectorFile& file, bool checking, std::string_view line, SectorWorld& value,
+             std::size_t& hexAt, RowProblem& problem) {
+  const std::vector<SectorColumn>& columns = checking ? file.checkedColumns : file.columns;
   switch (file.layout) {
     case SectorLayout::Table:
-    case SectorLayout::Tab: return readTabRow(line, file.columns, false, value, hexAt, problem);
+    case SectorLayout::Tab:
+      return readTabRow(line, columns, false, file.cuts, value, hexAt, problem);
     case SectorLayout::OlderTable:
-      return readTabRow(line, file.columns, true, value, hexAt, problem);
+      return readTabRow(line, columns, true, file.cuts, value, hexAt, problem);
     case SectorLayout::Column:
-      return readColumnRow(line, file.spans, file.columns, file.cuts, value, hexAt, problem);
+      return readColumnRow(line, file.spans, columns, file.cuts, value, hexAt, problem);
     case SectorLayout::Legacy: return readLegacyRow(line, value, hexAt, problem);
   }
   return false;
+}
+
+// The columns of the check: those whose text needs no more than to be text
+// are passed over.
+void takeCheckedColumns(SectorFile& file) {
+  file.checkedColumns = file.columns;
+  for (SectorColumn& column : file.checkedColumns) {
+    if (column == SectorColumn::Name || column == SectorColumn::Bases ||
+        column == SectorColumn::Remarks) {
+      column = SectorColumn::Other;
+    }
+  }
 }
 
 std::string systemReason(int errorNumber) { return std::strerror(errorNumber); }
@@ -117,7 +149,7 @@ void addFileLine(Scan& scan, std::string_view words) {
 void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
   std::size_t hexAt = 0;
   SectorWorld& value = scan.value;
-  if (!readRow(scan.file, line, value, hexAt, scan.problem)) {
+  if (!readRow(scan.file, true, line, value, hexAt, scan.problem)) {
     addProblem(scan, lineNumber, line, scan.problem.at, scan.problem.words);
     return;
   }
@@ -175,7 +207,7 @@ ScanEnd scanFile(Scan& scan) {
       return ScanEnd::Stopped;
     }
     if (!got) break;
-    const std::string_view line = file.line;
+    const std::string_view line = file.text;
     const std::uint64_t number = file.lineNumber;
     if (file.lineTooLong) {
       anyText = true;
@@ -201,6 +233,7 @@ ScanEnd scanFile(Scan& scan) {
           addProblem(scan, number, line, problem.at, problem.words);
           return ScanEnd::Stopped;
         }
+        takeCheckedColumns(file);
         layoutKnown = true;
         file.firstRowLine = number + 1;
         continue;
@@ -212,6 +245,7 @@ ScanEnd scanFile(Scan& scan) {
           return ScanEnd::Stopped;
         }
         file.layout = SectorLayout::Column;
+        takeCheckedColumns(file);
         layoutKnown = true;
         file.firstRowLine = number + 1;
         continue;
@@ -373,10 +407,10 @@ bool nextSectorWorld(SectorFile& file, SectorWorld& value) {
     check(readNextLine(file, got));
     // Shorter than when it was checked, or no longer the same.
     if (!got) check(kUnreadableSectorFile);
-    if (file.lineNumber < file.firstRowLine || isSkippedLine(file.layout, file.line)) continue;
+    if (file.lineNumber < file.firstRowLine || isSkippedLine(file.layout, file.text)) continue;
     std::size_t hexAt = 0;
-    if (file.lineTooLong || !readableText(file.line, problem) ||
-        !readRow(file, file.line, value, hexAt, problem)) {
+    // The check of the whole file found its text readable.
+    if (file.lineTooLong || !readRow(file, false, file.text, value, hexAt, problem)) {
       check(kUnreadableSectorFile);
     }
     --file.worldsLeft;

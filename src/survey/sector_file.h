@@ -35,14 +35,18 @@ struct SectorFile {
   std::string shownName;  // the path as the problems name it
   int descriptor = -1;
   ByteReader input;
-  std::string line;  // the line read last, without its line end
+  std::string_view text;  // the line read last, without its line end
+  std::string line;       // its bytes when they did not stand whole in the read-ahead
   std::uint64_t lineNumber = 0;
-  bool lineTooLong = false;  // longer than kLongestSectorLine; `line` holds so many bytes
+  bool lineTooLong = false;  // longer than kLongestSectorLine; `text` holds so many bytes
   SectorLayout layout = SectorLayout::Table;
   std::uint64_t firstRowLine = 1;     // the line after the header
   std::vector<SectorColumn> columns;  // the tab and column layouts: what each column holds
-  std::vector<ColumnSpan> spans;      // the column layout: where each column stands
-  std::vector<std::size_t> cuts;      // the column layout: the fields of the row read last
+  // The same for the check of the whole file, which passes over the columns
+  // of text that only need to be text (names, bases, remarks).
+  std::vector<SectorColumn> checkedColumns;
+  std::vector<ColumnSpan> spans;  // the column layout: where each column stands
+  std::vector<std::size_t> cuts;  // where the fields of the row read last end
   std::uint64_t worldsLeft = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "survey/sector_rows.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -13,11 +16,67 @@ std::string_view withoutLineEnd(std::string_view text) {
   return text.substr(0, text.size() - (text.empty() || text.back() != '\n' ? 0 : 1));
 }
 
+// Where each tab of the line stands, then the end of the line; found eight
+// bytes at a time, where a lane of the word lights up for each tab (no lane
+// carries over into the next).
+void findTabs(std::string_view line, std::vector<std::size_t>& tabs) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+  tabs.clear();
+  std::size_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; word + 8 <= line.size(); word += 8) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, line.data() + word, 8);
+      const std::uint64_t others = bytes ^ 0x0909090909090909ULL;
+      for (std::uint64_t lit = ~(((others & kLowBits) + kLowBits) | others) & kHighBits; lit != 0;
+           lit &= lit - 1) {
+        tabs.push_back(word + static_cast<std::size_t>(std::countr_zero(lit)) / 8);
+      }
+    }
+  }
+  for (; word < line.size(); ++word) {
+    if (line[word] == '\t') tabs.push_back(word);
+  }
+  tabs.push_back(line.size());
+}
+
 bool isBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// One field of the tab-delimited or the column layout by its column; the
+// older table's UWP and bases in its own codes.
+bool readColumnField(SectorColumn column, std::string_view text, std::size_t at, bool olderTable,
+                     SectorWorld& value, RowProblem& problem) {
+  switch (column) {
+    case SectorColumn::Other: return true;
+    case SectorColumn::Hex: return readHex(text, at, value.hex, problem);
+    case SectorColumn::Name: value.name.assign(text); return true;
+    case SectorColumn::Uwp:
+      return readUwp(text, at, olderTable ? DigitAlphabet::Profile : DigitAlphabet::EHex, value.uwp,
+                     problem);
+    case SectorColumn::Bases:
+      if (olderTable) {
+        assignOlderBases(trimmedBlanks(text), value);
+      } else {
+        value.bases.assign(trimmedBlanks(text));
+      }
+      return true;
+    case SectorColumn::NonMilitary:
+      return readNonMilitary(text, at, value.nonMilitaryBase, problem);
+    case SectorColumn::Remarks: assignItems(value.remarks, text); return true;
+    case SectorColumn::Zone: return readZone(text, at, value.zone, problem);
+    case SectorColumn::Pbg: return readPbg(text, at, value.pbg, problem);
+    case SectorColumn::Allegiance: value.allegiance.assign(trimmedBlanks(text)); return true;
+    case SectorColumn::Stars: assignItems(value.stars, text); return true;
+    case SectorColumn::Nature: return readNature(text, at, value.nature, problem);
+    case SectorColumn::Seed: return readSeed(text, at, value.seed, problem);
+  }
+  return true;
+}
 
 // The columns of a header: what each holds, and where each name starts.
 // Every known column once, Hex and UWP among them.
@@ -216,27 +275,35 @@ bool isSkippedLine(SectorLayout layout, std::string_view line) {
 }
 
 bool readTabRow(std::string_view line, const std::vector<SectorColumn>& columns, bool olderTable,
-                SectorWorld& value, std::size_t& hexAt, RowProblem& problem) {
+                std::vector<std::size_t>& cuts, SectorWorld& value, std::size_t& hexAt,
+                RowProblem& problem) {
   clearWorld(value);
+  findTabs(line, cuts);
   hexAt = line.size();
   bool uwpSeen = false;
+  const std::size_t known = std::min(cuts.size(), columns.size());
   std::size_t start = 0;
-  for (std::size_t index = 0;; ++index) {
-    std::size_t end = line.find('\t', start);
-    if (end == std::string_view::npos) end = line.size();
-    const std::string_view field = line.substr(start, end - start);
-    if (index < columns.size()) {
-      const SectorColumn column = columns[index];
-      if (column == SectorColumn::Hex) hexAt = start;
-      if (column == SectorColumn::Uwp) uwpSeen = true;
-      if (!readColumnField(column, field, start, olderTable, value, problem)) return false;
-    } else if (!isBlank(field)) {
+  for (std::size_t index = 0; index < known; ++index) {
+    const std::size_t end = cuts[index];
+    const std::string_view field(line.data() + start, end - start);
+    const SectorColumn column = columns[index];
+    if (column == SectorColumn::Hex) hexAt = start;
+    if (column == SectorColumn::Uwp) uwpSeen = true;
+    // An empty field leaves the world as cleared, but for the UWP that
+    // every row needs.
+    if ((!field.empty() || column == SectorColumn::Uwp) &&
+        !readColumnField(column, field, start, olderTable, value, problem)) {
+      return false;
+    }
+    start = end + 1;
+  }
+  for (std::size_t index = known; index < cuts.size(); ++index) {
+    if (!isBlank(line.substr(start, cuts[index] - start))) {
       return rowProblem(problem, start,
                         "a field past the header's last column (one field for each of its " +
                             std::to_string(columns.size()) + " columns)");
     }
-    if (end == line.size()) break;
-    start = end + 1;
+    start = cuts[index] + 1;
   }
   if (!uwpSeen) return rowProblem(problem, line.size(), "no UWP (a UWP such as A788899-C)");
   return true;

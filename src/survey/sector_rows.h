@@ -47,9 +47,10 @@ bool isSkippedLine(SectorLayout layout, std::string_view line);
 
 // The rows: the world as the line gives it, and the byte where its hex
 // stands (where it would stand when it has none). False with the problem.
+// `cuts` is room for where the fields stand, kept from row to row.
 bool readTabRow(std::string_view line, const std::vector<SectorColumn>& columns, bool olderTable,
-                SectorWorld& value, std::size_t& hexAt, RowProblem& problem);
-// `cuts` is room for the fields' bytes, kept from row to row.
+                std::vector<std::size_t>& cuts, SectorWorld& value, std::size_t& hexAt,
+                RowProblem& problem);
 bool readColumnRow(std::string_view line, const std::vector<ColumnSpan>& spans,
                    const std::vector<SectorColumn>& columns, std::vector<std::size_t>& cuts,
                    SectorWorld& value, std::size_t& hexAt, RowProblem& problem);

@@ -129,6 +129,23 @@ TEST_F(SectorFileTest, OurTableReadsBackWhatItWrote) {
   }
 }
 
+// Rows across the edges of the read-ahead, one of them longer than it.
+TEST_F(SectorFileTest, RowsAcrossTheReadAhead) {
+  std::string table(worldTableHeader(false));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 400; ++i) {
+    SectorWorld value;
+    value.name = i == 150 ? std::string(6000, 'n') : "World " + std::string(i % 37, 'x');
+    value.uwp = {'A', {1, 2, 3, 4, 5, 6, static_cast<std::int16_t>(i % 34)}};
+    value.seed = 1766707200123456789ULL + static_cast<std::uint64_t>(i);
+    appendWorldRow(table, {}, value, false);
+    expected.push_back(described(value));
+  }
+  const Reading reading = read("worlds.tsv", table);
+  ASSERT_TRUE(reading.read) << reading.problems.front();
+  EXPECT_EQ(reading.worlds, expected);
+}
+
 // The older table: the profile line's digits (I 18, J 19, L 20) and base
 // letters (A both, M the non-military base).
 TEST_F(SectorFileTest, OlderTableWithItsOwnCodes) {
@@ -305,6 +322,41 @@ TEST_F(SectorFileTest, MalformedLinesAreToldWithTheirPlace) {
     const Reading reading = read("f", c.bytes);
     EXPECT_FALSE(reading.read);
     EXPECT_EQ(reading.problems, std::vector<std::string>{c.problem + "\n"}) << c.bytes;
+  }
+}
+
+// Seeds of every length up to the largest, and what is not one.
+TEST_F(SectorFileTest, SeedsAsWritten) {
+  const struct {
+    const char* seed;
+    bool read;
+  } cases[] = {
+      {"0", true},
+      {"7", true},
+      {"12345678", true},
+      {"123456789", true},
+      {"1234567890123456", true},
+      {"1766707200123456789", true},
+      {"9999999999999999999", true},
+      {"10000000000000000000", true},
+      {"18446744073709551615", true},
+      {"18446744073709551616", false},
+      {"99999999999999999999", false},
+      {"184467440737095516150", false},
+      {"1234567a", false},
+      {"12345678901234567x9", false},
+      {"+1", false},
+      {"-1", false},
+      {"1 2", false},
+  };
+  for (const auto& c : cases) {
+    const Reading reading =
+        read("f", std::string(kTableHeader) + "\tOkoro\tB684977-8\t\t\t\t\t\t\t" + c.seed + "\n");
+    ASSERT_EQ(reading.read, c.read) << c.seed;
+    if (c.read) {
+      EXPECT_EQ(reading.worlds,
+                std::vector<std::string>{std::string("|Okoro|B684977-8||||G||||") + c.seed + "|0"});
+    }
   }
 }
 
