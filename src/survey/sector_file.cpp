@@ -101,6 +101,21 @@ void takeCheckedColumns(SectorFile& file) {
   }
 }
 
+// The path as given, its control characters as \xNN so that a problem
+// stays one line.
+std::string shownPath(std::string_view path) {
+  std::string shown;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += escapedText(std::string_view(&c, 1));
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string systemReason(int errorNumber) { return std::strerror(errorNumber); }
 
 // A terminating signal that came while a call waited ends the program as it
@@ -354,7 +369,7 @@ bool openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& 
                     std::vector<std::string>& problems) {
   closeSectorFile(file);
   file = SectorFile{};
-  file.shownName = path == "-" ? std::string("(standard input)") : escapedText(path);
+  file.shownName = path == "-" ? std::string("(standard input)") : shownPath(path);
   problems.clear();
   summary = SectorFileSummary{};
   if (const std::string failure = openReadTwice(file, path); !failure.empty()) {

@@ -109,14 +109,15 @@ HeaderVerdict takeColumns(std::vector<SectorColumn>& columns, const std::vector<
 }
 
 // The bytes where each span starts and ends in the line, counted in
-// characters; the last span runs to the end of the line.
-void cutAtSpans(std::string_view line, const std::vector<ColumnSpan>& spans,
+// characters; in a row the last span runs to the end of the line (a value
+// wider than its dashes is the last column's).
+void cutAtSpans(std::string_view line, const std::vector<ColumnSpan>& spans, bool lastToEnd,
                 std::vector<std::size_t>& cuts) {
   cuts.resize(2 * spans.size());
   std::size_t byte = 0;
   std::size_t character = 0;
   for (std::size_t k = 0; k < cuts.size(); ++k) {
-    if (k + 1 == cuts.size()) {
+    if (lastToEnd && k + 1 == cuts.size()) {
       cuts[k] = line.size();
       break;
     }
@@ -251,7 +252,7 @@ HeaderVerdict readColumnHeader(std::string_view header, std::string_view dashes,
     i = end;
   }
   std::vector<std::size_t> cuts;
-  cutAtSpans(header, spans, cuts);
+  cutAtSpans(header, spans, false, cuts);
   columns.clear();
   std::vector<std::size_t> at;
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -317,7 +318,7 @@ bool readColumnRow(std::string_view line, const std::vector<ColumnSpan>& spans,
   if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos) {
     return rowProblem(problem, tab, "a tab (blanks between the columns)");
   }
-  cutAtSpans(line, spans, cuts);
+  cutAtSpans(line, spans, true, cuts);
   for (std::size_t i = 0; i < spans.size(); ++i) {
     const std::size_t gapStart = i == 0 ? 0 : cuts[2 * i - 1];
     const std::string_view gap = line.substr(gapStart, cuts[2 * i] - gapStart);

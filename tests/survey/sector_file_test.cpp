@@ -217,7 +217,7 @@ TEST_F(SectorFileTest, ColumnLayout) {
                             }));
   // Without hexes, as our writer lays out --worlds.
   const Reading worlds = read("worlds.txt",
-                              "Hex Name  UWP\n"
+                              "Hex Name  UWP       a note past the dashes\n"
                               "--- ----- ---------\n"
                               "    Okoro B684977-8\n"
                               "    Bex   A000000-0\n");
