@@ -53,9 +53,7 @@ std::string makeTable(std::int64_t rows) {
     rollStarport();
     generateWorldRules();
     takeGeneratedWorld(world, value);
-    std::array<char, 15> cells{};
-    nextWorldName(names, cells);
-    value.name = withoutTrailingBlanks(std::string_view(cells.data(), cells.size()));
+    value.name = nextWorldName(names).view();
     value.seed = seed;
     row.clear();
     appendWorldRow(row, {}, value, false);

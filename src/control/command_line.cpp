@@ -510,6 +510,10 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
   if (const std::string conflict = conflictOf(options, modeOptions, given); !conflict.empty()) {
     return refuse(conflict);
   }
+  // A sector file's worlds are the whole sector's unless a subsector is asked.
+  if (options.survey.fromPath && options.survey.mode == SurveyMode::None) {
+    options.survey.mode = SurveyMode::Sector;
+  }
   if (chosen == 'h') return printOnStandardOutput(kUsage);
   if (chosen == 'V') return printOnStandardOutput(versionText());
   return std::nullopt;

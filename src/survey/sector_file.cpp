@@ -407,12 +407,31 @@ bool openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& 
   file.input.descriptor = file.descriptor;
   file.lineNumber = 0;
   file.worldsLeft = scan.worlds;
+  file.worldCount = scan.worlds;
   summary.layout = file.layout;
   summary.worldCount = scan.worlds;
   summary.hexes = scan.worlds > 0 && scan.firstWorldHasHex;
   summary.allegianceOrStars = scan.allegianceOrStars;
   return true;
 }
+
+void rewindSectorFile(SectorFile& file) {
+  if (lseek(file.descriptor, 0, SEEK_SET) != 0) check(errno);
+  file.input = ByteReader{};
+  file.input.descriptor = file.descriptor;
+  file.lineNumber = 0;
+  file.worldsLeft = file.worldCount;
+}
+
+namespace {
+
+// The file is no longer what its check found.
+[[noreturn]] void stopAsChanged(const SectorFile& file) {
+  stopWithWords(kUnreadableSectorFile,
+                file.shownName + ": changed while it was read (read it again when it stays as it is)\n");
+}
+
+}  // namespace
 
 bool nextSectorWorld(SectorFile& file, SectorWorld& value) {
   if (file.worldsLeft == 0) return false;
@@ -421,12 +440,12 @@ bool nextSectorWorld(SectorFile& file, SectorWorld& value) {
     bool got = false;
     check(readNextLine(file, got));
     // Shorter than when it was checked, or no longer the same.
-    if (!got) check(kUnreadableSectorFile);
+    if (!got) stopAsChanged(file);
     if (file.lineNumber < file.firstRowLine || isSkippedLine(file.layout, file.text)) continue;
     std::size_t hexAt = 0;
     // The check of the whole file found its text readable.
     if (file.lineTooLong || !readRow(file, false, file.text, value, hexAt, problem)) {
-      check(kUnreadableSectorFile);
+      stopAsChanged(file);
     }
     --file.worldsLeft;
     return true;

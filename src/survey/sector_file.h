@@ -48,6 +48,7 @@ struct SectorFile {
   std::vector<ColumnSpan> spans;  // the column layout: where each column stands
   std::vector<std::size_t> cuts;  // where the fields of the row read last end
   std::uint64_t worldsLeft = 0;
+  std::uint64_t worldCount = 0;
 };
 
 // Opens and checks the whole file; false when it cannot be read, with the
@@ -62,5 +63,8 @@ bool openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& 
 // now stops with the run-time error (check), as does a file that changed
 // since it was checked.
 bool nextSectorWorld(SectorFile& file, SectorWorld& value);
+
+// Back to the first world, for one more pass.
+void rewindSectorFile(SectorFile& file);
 
 void closeSectorFile(SectorFile& file);

@@ -5,15 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "console/random_source.h"
 #include "console/runtime_error.h"
 #include "console/text_file.h"
-#include "generation/generate_world.h"
-#include "generation/starport_selection.h"
-#include "generation/world_record.h"
 #include "survey/batch_formats.h"
+#include "survey/batch_worlds.h"
 #include "survey/column_format.h"
 #include "survey/hex_grid.h"
+#include "survey/sector_file.h"
 #include "survey/sector_map.h"
 #include "survey/sector_world.h"
 #include "survey/world_names.h"
@@ -32,62 +30,12 @@ void checkWrite(int result, const char* file = __builtin_FILE(), unsigned line =
   check(result, file, line);
 }
 
-// As the dialogue draws a world for the nature and the starport answer:
-// seeded, then the starport roll (none for a class given), then the rules.
-void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& value) {
-  seedRandom(seed);
-  resetWorld();
-  world.nature = survey.nature;
-  if (survey.starport == 0) {
-    rollStarport();
-  } else {
-    world.starport = survey.starport;
-  }
-  generateWorldRules();
-  takeGeneratedWorld(world, value);
-  value.seed = seed;
-}
-
 // What goes to standard output and to the table, world by world.
 struct Batch {
   const SurveyOptions& survey;
   bool withAllegiance = false;  // the tab format's columns
   ColumnWidths widths = startColumnWidths();
 };
-
-// The worlds of --worlds, each handed to `take`: the first from the run's
-// seed, each next from the seed before it.
-template <typename Take>
-void generateWorlds(const SurveyOptions& survey, std::uint64_t runSeed, Take take) {
-  WorldNames names;
-  startWorldNames(names, runSeed);
-  SectorWorld value;
-  std::uint64_t seed = runSeed;
-  for (std::uint64_t i = 0; i < survey.worldCount; ++i) {
-    drawWorld(seed, survey, value);
-    value.name = nextWorldName(names).view();
-    take(value);
-    seed = nextWorldSeed(seed);
-  }
-}
-
-// The worlds of the hexes, in hex order.
-std::vector<SectorWorld> generateHexWorlds(const SurveyOptions& survey, std::uint64_t runSeed) {
-  HexNames names;
-  startHexNames(names, runSeed);
-  const HexArea area = surveyArea(survey);
-  std::vector<SectorWorld> worlds;
-  SectorWorld value;
-  for (int index = 0; index < area.hexCount(); ++index) {
-    const Hex hex = hexAt(area, index);
-    if (!hexHoldsWorld(runSeed, survey.density, hex)) continue;
-    drawWorld(hexWorldSeed(runSeed, hex), survey, value);
-    value.name = hexWorldName(names, sectorIndex(hex)).view();
-    value.hex = hex;
-    worlds.push_back(value);
-  }
-  return worlds;
-}
 
 void writeHeader(Batch& batch) {
   switch (batch.survey.format) {
@@ -134,19 +82,52 @@ void writeMap(const SurveyOptions& survey, std::uint64_t runSeed,
   checkWrite(closeFile(map));
 }
 
+// The worlds of a sector file, or nothing when it is not one: the problems
+// are told and the program ends with status 201, before anything is made.
+void openSectorFileOrStop(SectorFile& file, const std::string& path, SectorFileSummary& summary) {
+  std::vector<std::string> problems;
+  if (openSectorFile(file, path, summary, problems)) return;
+  std::string words;
+  for (const std::string& problem : problems) words += problem;
+  stopWithWords(kUnreadableSectorFile, words);
+}
+
 }  // namespace
 
 void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& recordPath,
                std::uint64_t runSeed, bool outputClosed) {
   reportRunTimeErrorsOnStandardError();
+  SectorFile from;
+  SectorFileSummary summary;
+  if (survey.fromPath) {
+    openSectorFileOrStop(from, *survey.fromPath, summary);
+    if (!summary.hexes && summary.worldCount > 0 &&
+        (survey.mapPath || survey.metadataPath || !survey.reroll.empty() ||
+         survey.mode == SurveyMode::Subsector)) {
+      stopWithWords(kUnreadableSectorFile,
+                    from.shownName +
+                        ": its worlds have no hexes, which --map, --metadata, --reroll and "
+                        "--subsector need\n");
+    }
+  }
   check(createForWriting(output, ""));
   // The worlds would go nowhere.
   if (outputClosed) check(noteFileFailure(output, EBADF, "write", EBADF));
-  if (recordPath) openWorldTable(*recordPath);
+  if (recordPath) openWorldTable(*recordPath, summary.allegianceOrStars);
   // Made before any world, so that a wrong path stops at once.
   if (survey.mapPath) check(createWhole(map, *survey.mapPath));
-  Batch batch{survey, false, startColumnWidths()};
-  if (survey.mode == SurveyMode::Worlds) {
+  Batch batch{survey, summary.allegianceOrStars, startColumnWidths()};
+  if (survey.fromPath && !summary.hexes && summary.worldCount > 0) {
+    // Worlds without hexes, a table of --worlds perhaps: streamed, twice for
+    // the column layout, which measures them first.
+    SectorWorld value;
+    if (survey.format == SurveyFormat::Column) {
+      while (nextSectorWorld(from, value)) measureColumns(batch.widths, value);
+      rewindSectorFile(from);
+    }
+    writeHeader(batch);
+    while (nextSectorWorld(from, value)) writeWorld(batch, value);
+  } else if (survey.mode == SurveyMode::Worlds) {
     // The column layout is as wide as its longest values: the worlds are
     // made twice, the same each time, first to measure them.
     if (survey.format == SurveyFormat::Column) {
@@ -156,7 +137,9 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
     writeHeader(batch);
     generateWorlds(survey, runSeed, [&](const SectorWorld& value) { writeWorld(batch, value); });
   } else {
-    const std::vector<SectorWorld> worlds = generateHexWorlds(survey, runSeed);
+    const std::vector<SectorWorld> worlds = survey.fromPath
+                                                ? readHexWorlds(from, survey, runSeed)
+                                                : generateHexWorlds(survey, runSeed);
     for (const SectorWorld& value : worlds) measureColumns(batch.widths, value);
     writeHeader(batch);
     for (const SectorWorld& value : worlds) writeWorld(batch, value);
@@ -165,6 +148,7 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
       writeMap(survey, runSeed, worlds);
     }
   }
+  closeSectorFile(from);
   if (output.mode != FileMode::Closed) checkWrite(closeFile(output));
   leaveProgram(0);
 }
