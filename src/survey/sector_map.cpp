@@ -240,18 +240,6 @@ void appendSubsectorLetters(std::string& out, const Page& page) {
 
 }  // namespace
 
-void appendXmlText(std::string& out, std::string_view text) {
-  for (const char character : text) {
-    switch (character) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += character;
-    }
-  }
-}
-
 void appendMapStart(std::string& out, const SurveyOptions& survey, std::uint64_t runSeed) {
   const Page page = pageOf(survey);
   std::string title = areaName(survey);

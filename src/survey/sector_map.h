@@ -12,6 +12,7 @@
 #include "survey/hex_grid.h"
 #include "survey/sector_world.h"
 #include "survey/survey_options.h"
+#include "survey/xml_text.h"
 
 // The XML declaration, the page, the title with the seed, the grid.
 void appendMapStart(std::string& out, const SurveyOptions& survey, std::uint64_t runSeed);
@@ -23,6 +24,3 @@ void appendMapWorld(std::string& out, const SurveyOptions& survey, const SectorW
 
 // The legend, with how many worlds the hexes hold, and the end of the page.
 void appendMapEnd(std::string& out, const SurveyOptions& survey, std::uint64_t worldCount);
-
-// Text for XML: &, <, > and " escaped.
-void appendXmlText(std::string& out, std::string_view text);
