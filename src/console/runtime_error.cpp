@@ -34,6 +34,7 @@ constexpr Unit kUnits[] = {
     {"report/world_file.cpp", 0x0403},
     {"survey/world_table.cpp", 0x0501},
     {"survey/survey.cpp", 0x0502},
+    {"survey/map_files.cpp", 0x0503},
 };
 
 bool reportOnStandardError = false;

@@ -13,7 +13,7 @@
 #include "generation/world_record.h"
 #include "survey/batch_formats.h"
 #include "survey/hex_grid.h"
-#include "survey/sector_map.h"
+#include "survey/map_files.h"
 #include "survey/sector_world.h"
 #include "survey/world_names.h"
 #include "survey/world_table.h"
@@ -21,7 +21,6 @@
 namespace {
 
 TextFile output = describedFile("the worlds", {});
-TextFile map = describedFile("the map", {});
 
 // check for the batch's writes. A reader that has gone (| head, or the
 // reader of a map sent to a pipe) ends the batch at once and quietly, as
@@ -79,23 +78,13 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
   if (worldTableOpen()) recordWorld(hex, value);
 }
 
-void writeMap(const SurveyOptions& survey, std::uint64_t runSeed,
-              const std::vector<SectorWorld>& worlds) {
-  std::string text;
-  appendMapStart(text, survey, runSeed);
-  for (const SectorWorld& value : worlds) appendMapWorld(text, survey, value);
-  appendMapEnd(text, survey, worlds.size());
-  checkWrite(writeText(map, text));
-  checkWrite(closeFile(map));
-}
-
 }  // namespace
 
 void runSurvey(const SurveyOptions& survey, std::uint64_t runSeed) {
   reportRunTimeErrorsOnStandardError();
   check(createForWriting(output, ""));
   // Made before any world, so that a wrong path stops at once.
-  if (survey.mapPath) check(createReplacement(map, *survey.mapPath));
+  startMapFiles(survey);
   if (survey.format == SurveyFormat::Tab) checkWrite(writeText(output, worldTableHeader(false)));
   Batch batch{survey, {}, {}};
   startWorldNames(batch.names, runSeed);
@@ -110,6 +99,7 @@ void runSurvey(const SurveyOptions& survey, std::uint64_t runSeed) {
     }
   } else {
     const HexArea area = surveyArea(survey);
+    const bool mapFiles = survey.mapPath || survey.metadataPath;
     std::vector<SectorWorld> worlds;
     for (int index = 0; index < area.hexCount(); ++index) {
       const Hex hex = hexAt(area, index);
@@ -118,11 +108,11 @@ void runSurvey(const SurveyOptions& survey, std::uint64_t runSeed) {
       nameWorld(batch, value);
       value.hex = hex;
       writeWorld(batch, value);
-      if (survey.mapPath) worlds.push_back(value);
+      if (mapFiles) worlds.push_back(value);
     }
-    if (survey.mapPath) {
+    if (mapFiles) {
       checkWrite(closeFile(output));
-      writeMap(survey, runSeed, worlds);
+      writeMapFiles(survey, runSeed, SectorNames{}, worlds);
       leaveProgram(0);
     }
   }
