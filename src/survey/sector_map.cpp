@@ -369,10 +369,11 @@ void appendHeading(std::string& out, Point at, double size, std::string_view hea
   out += "</g>\n";
 }
 
-// The seed and the answers: "Sector: Marlowe Reach. Seed 7; Standard nature, ...".
+// The seed and the answers: "Sector: Marlowe Reach. Seed 7; Standard nature,
+// ...", the sector first on a subsector's page where it has a name.
 std::string headingLine(const MapContent& map, bool withSector) {
   std::string line;
-  if (withSector) {
+  if (withSector && !map.names.sector.empty()) {
     line = sectorHeading(map.names);
     line += ". ";
   }
@@ -509,8 +510,9 @@ void appendLegend(std::string& out, const LegendItem (&items)[Count], Point at, 
                   double columnWidth, double rowStep, double scale, double size) {
   const double symbolWidth = 13 * scale;
   for (std::size_t i = 0; i <= Count; ++i) {
+    const std::size_t row = i / columns;
     const Point cell = {at.x + columnWidth * static_cast<double>(i % columns),
-                        at.y + rowStep * static_cast<double>(i / columns)};
+                        at.y + rowStep * static_cast<double>(row)};
     if (i == Count) {
       appendScaleBar(out, {cell.x, cell.y}, scale, size);
       break;

@@ -48,7 +48,7 @@ void appendSubsectorPage(std::string& out, const MapContent& map, int subsector)
 // subsectors' borders and names.
 void appendOverviewPage(std::string& out, const MapContent& map);
 
-// The sector on one sheet (about 578 x 866 mm) in full detail, as the
+// The sector on one sheet (578 x 873 mm) in full detail, as the
 // overview draws it but with each hex's number and each world's marks,
 // starport and UWP.
 void appendSectorSheet(std::string& out, const MapContent& map);
