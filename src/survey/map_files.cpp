@@ -68,6 +68,7 @@ void writeMap(const MapContent& content) {
 void startMapFiles(const SurveyOptions& survey) {
   if (survey.mapPath && files.map.mode == FileMode::Closed) {
     check(createReplacement(files.map, *survey.mapPath));
+    if (survey.mapKind != MapKind::Svg) check(loadMapRenderer());
   }
   if (survey.metadataPath && files.metadata.mode == FileMode::Closed) {
     check(createReplacement(files.metadata, *survey.metadataPath));
