@@ -73,8 +73,7 @@ std::string decodedXmlText(std::string_view text) {
     if (amp == std::string_view::npos) break;
     text.remove_prefix(amp);
     const std::size_t semicolon = text.find(';');
-    if (semicolon != std::string_view::npos && semicolon <= 12 &&
-        appendReference(out, text.substr(1, semicolon - 1))) {
+    if (semicolon <= 12 && appendReference(out, text.substr(1, semicolon - 1))) {
       text.remove_prefix(semicolon + 1);
     } else {
       out += '&';

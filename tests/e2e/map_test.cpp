@@ -389,5 +389,47 @@ TEST(Map, HeadlessChromiumShowsTheSvg) {
   EXPECT_TRUE(pythonAccepts(dir, kScreenshotCheck, "shot.png"));
 }
 
+// The README's examples of maps run as written from the project's root and
+// leave what they say.
+TEST(Map, TheReadmeExamplesRunAsWritten) {
+  std::istringstream in(sourceFile("README.md"));
+  std::vector<std::string> examples;
+  bool inMaps = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("## ")) inMaps = line == "## Maps";
+    if (inMaps && line.starts_with("    build/corvander")) examples.push_back(line.substr(4));
+  }
+  ASSERT_GE(examples.size(), 3u) << "README.md shows no examples of maps";
+  for (const std::string& example : examples) {
+    SCOPED_TRACE(example);
+    WorkDir root;
+    fs::create_directory_symlink(fs::path(CORVANDER_BINARY).parent_path(), root.file("build"));
+    const LineModeResult run = runShell(root.path(), example);
+    ASSERT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+    int files = 0;
+    std::istringstream words(example);
+    for (std::string word; words >> word;) {
+      if (word.ends_with(".pdf")) {
+        EXPECT_NE(outputOf(root, "pdfinfo " + word).find("Pages:"), std::string::npos);
+      } else if (word.ends_with(".png")) {
+        EXPECT_TRUE(root.read(word).starts_with("\x89PNG"));
+      } else if (word.ends_with(".svg")) {
+        EXPECT_TRUE(rendersWithoutWarnings(root, word));
+      } else if (word.ends_with(".xml")) {
+        EXPECT_TRUE(pythonAccepts(root,
+                                  "import sys, xml.etree.ElementTree as ET\n"
+                                  "assert ET.parse(sys.argv[1]).getroot().tag == 'Sector'\n"
+                                  "print('ok')\n",
+                                  word));
+      } else {
+        continue;
+      }
+      ++files;
+    }
+    EXPECT_GE(files, 1);
+  }
+}
+
 }  // namespace
 }  // namespace e2e
