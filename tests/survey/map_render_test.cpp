@@ -10,6 +10,11 @@
 
 #include "console/result_codes.h"
 
+// What LeakSanitizer leaves out at the end of the tests in a sanitizer
+// build: fontconfig's caches of fonts and patterns, which it keeps for the
+// life of the process once librsvg has set text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 const char* const kPage =

@@ -327,9 +327,10 @@ TEST(SectorMap, TheSectorDrawsTheBordersOfItsSubsectors) {
   const int expected = 6 * kSectorHexes - 2 * shared + between;
   const Fixture fixture(SurveyMode::Sector);
   for (const std::string& svg : {fixture.sheet(), fixture.overview()}) {
-    std::smatch path;
-    ASSERT_TRUE(std::regex_search(svg, path, std::regex("stroke=\"#555555\"[^>]* d=\"([^\"]*)\"")));
-    const std::string d = path[1];
+    // Found without a regex, which recurses once a character over so long a path.
+    const std::size_t border = svg.find(" d=\"", svg.find("stroke=\"#555555\""));
+    ASSERT_NE(border, std::string::npos);
+    const std::string d = svg.substr(border + 4, svg.find('"', border + 4) - border - 4);
     EXPECT_EQ(count(d, "M"), expected);
     // Each edge is one hex side long.
     static const std::regex kEdge(R"re(M(-?[0-9.]+),(-?[0-9.]+)L(-?[0-9.]+),(-?[0-9.]+))re");
