@@ -4,7 +4,7 @@
 Reported, with their goals (printed, never a failure): instructions per world
 of a JSON batch under callgrind, as the difference between 20,000 and 200,000
 worlds (<= 6,000), and of a text and a tab batch the same way; instructions of
-a whole sector with its map (<= 40 million); peak resident memory of 2
+a whole sector with its SVG map, routes and metadata (<= 40 million); peak resident memory of 2
 million JSON worlds (<= 8 MB); the time of the whole batches; how long
 --worlds 1000000000 runs once its reader has taken three lines and gone.
 
@@ -104,9 +104,10 @@ def main():
                 rows.append(("instructions per world, --format %s" % form,
                              "{:,.0f}".format((large - small) / 180000), goal))
             sector = callgrind_instructions(
-                binary, ["--sector", "--seed", SEED, "--map", "sector.svg"], work_dir)
-            rows.append(("instructions, a sector with its map", "{:,}".format(sector),
-                         "at most 40 million"))
+                binary, ["--sector", "--seed", SEED, "--map", "sector.svg", "--metadata",
+                         "sector.xml"], work_dir)
+            rows.append(("instructions, a sector with its SVG map, routes and metadata",
+                         "{:,}".format(sector), "at most 40 million"))
             dense = callgrind_instructions(
                 binary, ["--sector", "--density", "100", "--seed", SEED, "--format", "json",
                          "--map", "sector.svg"], work_dir)

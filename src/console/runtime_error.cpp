@@ -35,6 +35,7 @@ constexpr Unit kUnits[] = {
     {"survey/world_table.cpp", 0x0501},
     {"survey/survey.cpp", 0x0502},
     {"survey/sector_file.cpp", 0x0503},
+    {"survey/map_files.cpp", 0x0504},
 };
 
 bool reportOnStandardError = false;

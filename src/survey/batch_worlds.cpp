@@ -65,8 +65,9 @@ std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SurveyOptions& su
   }
   const HexArea area = surveyArea(survey);
   std::erase_if(worlds, [&](const SectorWorld& read) { return !area.holds(*read.hex); });
-  std::stable_sort(worlds.begin(), worlds.end(), [](const SectorWorld& one, const SectorWorld& other) {
-    return sectorIndex(*one.hex) < sectorIndex(*other.hex);
-  });
+  std::stable_sort(worlds.begin(), worlds.end(),
+                   [](const SectorWorld& one, const SectorWorld& other) {
+                     return sectorIndex(*one.hex) < sectorIndex(*other.hex);
+                   });
   return worlds;
 }

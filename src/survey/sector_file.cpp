@@ -427,8 +427,9 @@ namespace {
 
 // The file is no longer what its check found.
 [[noreturn]] void stopAsChanged(const SectorFile& file) {
-  stopWithWords(kUnreadableSectorFile,
-                file.shownName + ": changed while it was read (read it again when it stays as it is)\n");
+  stopWithWords(
+      kUnreadableSectorFile,
+      file.shownName + ": changed while it was read (read it again when it stays as it is)\n");
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 #include "survey/batch_worlds.h"
 #include "survey/column_format.h"
 #include "survey/hex_grid.h"
+#include "survey/map_files.h"
 #include "survey/sector_file.h"
-#include "survey/sector_map.h"
+#include "survey/sector_metadata.h"
 #include "survey/sector_world.h"
 #include "survey/world_names.h"
 #include "survey/world_table.h"
@@ -20,7 +21,6 @@
 namespace {
 
 TextFile output = describedFile("the worlds", {});
-TextFile map = describedFile("the map", {});
 
 // check for the batch's writes. A reader that has gone (| head, or the
 // reader of a map sent to a pipe) ends the batch at once and quietly, as
@@ -72,14 +72,17 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
   if (worldTableOpen()) recordWorld(hex, value);
 }
 
-void writeMap(const SurveyOptions& survey, std::uint64_t runSeed,
-              const std::vector<SectorWorld>& worlds) {
-  std::string text;
-  appendMapStart(text, survey, runSeed);
-  for (const SectorWorld& value : worlds) appendMapWorld(text, survey, value);
-  appendMapEnd(text, survey, worlds.size());
-  checkWrite(writeText(map, text));
-  checkWrite(closeFile(map));
+// The names of the sector and its subsectors: the run's own, or those of an
+// existing --metadata file for a sector read from a file.
+SectorNames sectorNamesOf(const SurveyOptions& survey, std::uint64_t runSeed) {
+  SectorNames names;
+  names.sector = sectorName(runSeed).view();
+  for (int subsector = 0; subsector < kSubsectorCount; ++subsector) {
+    names.subsectors[static_cast<std::size_t>(subsector)] =
+        subsectorName(runSeed, subsector).view();
+  }
+  if (survey.fromPath && survey.metadataPath) (void)readSectorNames(*survey.metadataPath, names);
+  return names;
 }
 
 // The worlds of a sector file, or nothing when it is not one: the problems
@@ -115,7 +118,7 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
   if (outputClosed) check(noteFileFailure(output, EBADF, "write", EBADF));
   if (recordPath) openWorldTable(*recordPath, summary.allegianceOrStars);
   // Made before any world, so that a wrong path stops at once.
-  if (survey.mapPath) check(createWhole(map, *survey.mapPath));
+  startMapFiles(survey);
   Batch batch{survey, summary.allegianceOrStars, startColumnWidths()};
   if (survey.fromPath && !summary.hexes && summary.worldCount > 0) {
     // Worlds without hexes, a table of --worlds perhaps: streamed, twice for
@@ -137,15 +140,14 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
     writeHeader(batch);
     generateWorlds(survey, runSeed, [&](const SectorWorld& value) { writeWorld(batch, value); });
   } else {
-    const std::vector<SectorWorld> worlds = survey.fromPath
-                                                ? readHexWorlds(from, survey, runSeed)
-                                                : generateHexWorlds(survey, runSeed);
+    const std::vector<SectorWorld> worlds =
+        survey.fromPath ? readHexWorlds(from, survey, runSeed) : generateHexWorlds(survey, runSeed);
     for (const SectorWorld& value : worlds) measureColumns(batch.widths, value);
     writeHeader(batch);
     for (const SectorWorld& value : worlds) writeWorld(batch, value);
-    if (survey.mapPath) {
+    if (survey.mapPath || survey.metadataPath) {
       checkWrite(closeFile(output));
-      writeMap(survey, runSeed, worlds);
+      writeMapFiles(survey, runSeed, sectorNamesOf(survey, runSeed), worlds);
     }
   }
   closeSectorFile(from);

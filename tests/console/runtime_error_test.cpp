@@ -92,7 +92,7 @@ TEST(RunTimeErrorUnit, EverySourceFileThatStopsTheProgramHasItsOwn) {
       EXPECT_EQ(unit, 0u) << name << " has a unit but never stops the program";
     }
   }
-  EXPECT_EQ(stopping, 9);
+  EXPECT_EQ(stopping, 10);
 }
 
 }  // namespace

@@ -72,16 +72,33 @@ for row in rows[1:]:
 print("ok")
 )";
 
-const char* const kMapCheck = R"(import sys, xml.etree.ElementTree as ET
+const char* const kMapCheck = R"(import fnmatch, re, sys, xml.etree.ElementTree as ET
 ns = {"s": "http://www.w3.org/2000/svg"}
+svg = "{http://www.w3.org/2000/svg}"
 root = ET.parse(sys.argv[1]).getroot()
-assert root.tag == "{http://www.w3.org/2000/svg}svg", root.tag
-assert root.find("s:title", ns).text == sys.argv[2], root.find("s:title", ns).text
-texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
-assert sum(1 for t in texts if t and len(t) == 4 and t.isdigit()) == int(sys.argv[3]), "hexes"
-assert any(t and t.startswith(sys.argv[4] + " world") for t in texts), "the count in the legend"
+assert root.tag == svg + "svg", root.tag
+assert fnmatch.fnmatchcase(root.find("s:title", ns).text, sys.argv[2]), root.find("s:title", ns).text
+texts = ["".join(t.itertext()) for t in root.iter(svg + "text")]
+assert sum(1 for t in texts if len(t) == 4 and t.isdigit()) == int(sys.argv[3]), "hexes"
+assert any(t.startswith(sys.argv[4] + " world") for t in texts), "the count in the legend"
 names = sys.argv[5].split(",") if len(sys.argv) > 5 and sys.argv[5] else []
 assert all(n in texts for n in names), "every world's name is on the map"
+for word in ("COREWARD", "RIMWARD", "SPINWARD", "TRAILING", "1 parsec"):
+    assert texts.count(word) == 1, word
+fonts = {e.get("font-family") for e in root.iter() if e.get("font-family")}
+assert fonts <= {"DejaVu Sans", "DejaVu Sans Mono"}, fonts
+# Each world a group titled with its name, hex, UWP, bases, remarks and zone.
+titles = [g.find("s:title", ns).text for g in root.iter(svg + "g") if g.find("s:title", ns) is not None]
+assert len(titles) == int(sys.argv[4]), len(titles)
+world = re.compile(r"^.+ \(\d{4}\): [A-EX][0-9A-HJ-NP-Z]{6}-[0-9A-HJ-NP-Z](, planetoid belt)?; "
+                   r"[^;]+; [^;]+; (green|amber|red) zone$")
+assert all(world.match(t) for t in titles), [t for t in titles if not world.match(t)][:3]
+assert [t.split(" (")[0] for t in titles] == names or not names, "in hex order"
+# Each route a line titled with its two hexes and their worlds.
+route = re.compile(r"^(Trade|Communication) route: \d{4} .+ \u2013 \d{4} .+$")
+for line in root.iter(svg + "line"):
+    title = line.find("s:title", ns)
+    assert title is None or route.match(title.text), title.text
 print("ok")
 )";
 

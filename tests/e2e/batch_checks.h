@@ -21,8 +21,9 @@ testing::AssertionResult pythonAccepts(const WorkDir& dir, const std::string& sc
 extern const char* const kJsonCheck;
 // TSV FILE ROWS: the world table's header, then ROWS rows of 10 fields.
 extern const char* const kTableCheck;
-// MAP FILE TITLE HEXES WORLDS [NAME,NAME,...]: SVG, its title, a number for
-// each hex, the count of worlds in the legend and every name.
+// MAP FILE TITLE HEXES WORLDS [NAME,NAME,...]: SVG, its title (a pattern, * for any text), a number
+// for each hex, the count of worlds in the legend and every name; the four directions and the
+// scale, the fonts named, a titled group for each world (in hex order) and a title for each route.
 extern const char* const kMapCheck;
 
 // rsvg-convert renders the map without a word on standard error.

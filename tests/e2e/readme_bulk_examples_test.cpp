@@ -68,7 +68,8 @@ TEST(ReadmeBulkExamples, RunAsWrittenAndLeaveWhatTheySay) {
       const std::string letter = fileAfter(example, "--subsector ");
       const std::string area =
           sector ? "Sector" : "Subsector " + (letter.size() == 1 ? letter : std::string("A"));
-      const std::string title = "'" + area + ", seed " + seed + "' " + (sector ? "1280 " : "80 ");
+      const std::string title =
+          "'" + area + ": ?*, seed " + seed + "' " + (sector ? "1280 " : "80 ");
       const std::string worlds = std::to_string(lineCount(root.read(output)));
       EXPECT_TRUE(rendersWithoutWarnings(root, map));
       EXPECT_TRUE(pythonAccepts(root, kMapCheck, map + " " + title + worlds));

@@ -1,7 +1,7 @@
 // Worlds in bulk, end to end: the batch on standard output read back as its
-// user would (JSON through a JSON parser, the table as TSV, the map through
-// librsvg and an XML parser), the same worlds as the dialogue's, and the map
-// written whole or not at all.
+// user would (JSON through a JSON parser, the table as TSV), the same worlds
+// as the dialogue's, and the map written whole or not at all (the map's own
+// tests are in map_test.cpp).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,7 +210,7 @@ TEST(Survey, DensityNoneAndDensityAll) {
   ASSERT_TRUE(ranCleanly(none, "density 0"));
   EXPECT_EQ(none.standardOutput,
             "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\n");
-  EXPECT_TRUE(pythonAccepts(dir, kMapCheck, "none.svg 'Sector, seed 4' 1280 0"));
+  EXPECT_TRUE(pythonAccepts(dir, kMapCheck, "none.svg 'Sector: ?*, seed 4' 1280 0"));
   for (const char* mode : {"--subsector", "--sector"}) {
     const LineModeResult all =
         runLineMode(dir.path(), "", {mode, "--density", "100", "--format", "tab"});
@@ -268,27 +268,6 @@ TEST(Survey, TheTableReadsAsTsvAndTheRecordHoldsTheSame) {
   EXPECT_TRUE(pythonAccepts(dir, kTableCheck, "kept.tsv " + std::to_string(worlds + 2)));
 }
 
-TEST(Survey, TheMapRendersAndParsesAsXml) {
-  WorkDir dir;
-  for (const char* mode : {"--subsector", "--sector"}) {
-    const LineModeResult run =
-        runLineMode(dir.path(), "", {mode, "--seed", "5", "--format", "tab", "--map", "map.svg"});
-    ASSERT_TRUE(ranCleanly(run, mode));
-    const std::vector<std::string> names = column(run.standardOutput, 1);
-    std::string nameList;
-    for (const std::string& name : names) nameList += (nameList.empty() ? "" : ",") + name;
-    const bool sector = std::string(mode) == "--sector";
-    const std::string title = sector ? "'Sector, seed 5'" : "'Subsector A, seed 5'";
-    EXPECT_TRUE(rendersWithoutWarnings(dir, "map.svg")) << mode;
-    EXPECT_TRUE(pythonAccepts(dir, kMapCheck,
-                              "map.svg " + title + (sector ? " 1280 " : " 80 ") +
-                                  std::to_string(names.size()) + " " + nameList))
-        << mode;
-    const std::string map = dir.read("map.svg");
-    EXPECT_EQ(map.find('\r'), std::string::npos) << "LF line ends";
-  }
-}
-
 // A batch's run-time error: the report on standard error, then its words;
 // nothing of it on standard output.
 testing::AssertionResult stoppedWithRunTimeError(const LineModeResult& run, int code,
@@ -327,7 +306,7 @@ TEST(Survey, AFailedMapLeavesNoPartOfItself) {
   };
   for (const auto& c : cases) {
     const LineModeResult run = runLineMode(dir.path(), "", {"--sector", "--map", c.path});
-    EXPECT_TRUE(stoppedWithRunTimeError(run, c.code, "0502", c.words)) << c.path;
+    EXPECT_TRUE(stoppedWithRunTimeError(run, c.code, "0504", c.words)) << c.path;
     EXPECT_EQ(run.standardOutput, "") << c.path;
     EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"folder"})) << c.path;
     EXPECT_TRUE(folderNames(dir.file("folder")).empty());
@@ -340,7 +319,7 @@ TEST(Survey, AFailedMapLeavesNoPartOfItself) {
     ASSERT_TRUE(limit.applied());
     for (const char* path : {"old.svg", "new.svg"}) {
       const LineModeResult run = runLineMode(dir.path(), "", {"--sector", "--map", path});
-      EXPECT_TRUE(stoppedWithRunTimeError(run, 101, "0502",
+      EXPECT_TRUE(stoppedWithRunTimeError(run, 101, "0504",
                                           std::string("cannot write the map '") + path + "'"))
           << path;
     }

@@ -1,0 +1,28 @@
+// The files of a batch of hexes beside its worlds: the --map file (SVG, or
+// PDF or PNG pages by its extension) and the --metadata file. Each is
+// written to a new file beside the one named, renamed over it at the end,
+// so that a batch that fails leaves no part of either.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "survey/sector_metadata.h"
+#include "survey/sector_world.h"
+#include "survey/survey_options.h"
+
+// Makes the new files of --map and --metadata, those given, before any
+// world is made, so that a wrong path stops the batch at once. Stops with
+// the run-time error on failure.
+void startMapFiles(const SurveyOptions& survey);
+
+// Writes the --map file (SVG, or PDF or PNG pages by survey.mapKind, on
+// survey.paper at survey.dotsPerInch) and the --metadata file for the
+// worlds of the batch's area (surveyArea(survey)), given in hex order, and
+// puts them in place; starts them first where startMapFiles has not. A
+// subsector's map is its page; a sector's SVG is the sector on one sheet,
+// its PDF the overview page and then a page for each subsector (17 pages),
+// its PNG the overview page. Stops with the run-time error on failure; a
+// reader of the map that has gone ends the process as SIGPIPE does.
+void writeMapFiles(const SurveyOptions& survey, std::uint64_t runSeed, const SectorNames& names,
+                   const std::vector<SectorWorld>& worlds);
