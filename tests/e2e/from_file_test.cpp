@@ -1,0 +1,252 @@
+// Sectors read back with --from, end to end: each layout of the field read
+// into every output, round trips that give the same bytes, hexes rerolled
+// with every other row kept, and files that cannot be read refused before
+// anything is made.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/batch_checks.h"
+#include "e2e/terminal_harness.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUnreadableStatus = 201;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The batch's standard output, or a failure with what went wrong.
+std::string outputOf(const WorkDir& dir, const std::vector<std::string>& arguments) {
+  const LineModeResult run = runLineMode(dir.path(), "", arguments);
+  EXPECT_TRUE(exitedWith(run.status, 0))
+      << argumentText(arguments) << ": " << describeStatus(run.status) << "\n"
+      << run.standardError;
+  EXPECT_EQ(run.standardError, "") << argumentText(arguments);
+  return run.standardOutput;
+}
+
+// The field's tab-delimited layout: columns in another order, others among
+// them, CR LF and a BOM, a name of any characters.
+constexpr std::string_view kFieldTab =
+    "\xef\xbb\xbfSector\tSS\tHex\tName\tUWP\tBases\tRemarks\tZone\tPBG\tAllegiance\tStars\t{Ix}\t"
+    "(Ex)\t[Cx]\tNobility\tW\tRU\r\n"
+    "Spin\tA\t0102\tCh\xc3\xa2teau \"Vert\"\tB564776-8\tM\tAg  Ni\tA\t503\tNaHu\tG2 "
+    "V\t\t\t\t\t\t\r\n"
+    "Spin\tA\t0101\tZeta Prime\tA788899-C\tNS\tRi Pa Ph An Cp\t-\t123\tImDd\tF7 V BD M3 V\t{ 2 }\t"
+    "(C6A+3)\t[9C6D]\tBcCeF\t8\t1234\r\n";
+
+// The field's column layout, its columns in the usual order.
+constexpr std::string_view kFieldColumns =
+    "# A subsector of the field's\n"
+    "Hex  Name       UWP       Remarks  {Ix}  (Ex)    [Cx]   N   B  Z PBG W A    Stellar\n"
+    "---- ---------- --------- -------- ----- ------- ------ --- -- - --- - ---- ---------\n"
+    "0101 Zeta Prime A788899-C Ri Pa Ph { 2 } (C6A+3) [9C6D] BcF NS   123 8 ImDd F7 V\n"
+    "0102 Tau        B564776-8 Ag Ni                             S  R 503 9 NaHu G2 V M3 V\n";
+
+// The legacy layout, blanks as the old files have them.
+constexpr std::string_view kLegacy =
+    "# Subsector A\n"
+    "$ 0101 0202 route\n"
+    "@A Alpha\n"
+    "\n"
+    "Zeta Prime   0101 A788899-C  N  Ri Pa Ph    A 123 Im F7 V\n"
+    "Tau          0202 B564776-8     Ag Ni         503 Na G2 V\n"
+    "0303         0303 X000000-0     Ba Lo         000 --\n";
+
+// The table as this program wrote it before it took the field's codes.
+constexpr std::string_view kOlderTable =
+    "Hex\tName\tUWP\tBases\tRemarks\tZone\tPBG\tNature\tSeed\n"
+    "0304\tOkoro\tB6849IJ-L\tAM\tHi\t\t513\tStandard\t1234\n";
+
+const char* const kHeader = "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed";
+
+// Each layout read into the table: what the file says is kept, nothing is
+// invented, and the worlds come in hex order.
+TEST(FromFile, EachLayoutOfTheFieldReadsIntoTheTable) {
+  const struct {
+    const char* name;
+    std::string_view content;
+    std::vector<std::string> table;
+  } cases[] = {
+      {"field.tsv",
+       kFieldTab,
+       {std::string(kHeader) + "\tAllegiance\tStars",
+        "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph An Cp\t\t123\t\t\tImDd\tF7 V BD M3 V",
+        "0102\tCh\xc3\xa2teau \"Vert\"\tB564776-8\tM\t\tAg Ni\tA\t503\t\t\tNaHu\tG2 V"}},
+      {"field.txt",
+       kFieldColumns,
+       {std::string(kHeader) + "\tAllegiance\tStars",
+        "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph\t\t123\t\t\tImDd\tF7 V",
+        "0102\tTau\tB564776-8\tS\t\tAg Ni\tR\t503\t\t\tNaHu\tG2 V M3 V"}},
+      {"legacy.sec",
+       kLegacy,
+       {std::string(kHeader) + "\tAllegiance\tStars",
+        "0101\tZeta Prime\tA788899-C\tN\t\tRi Pa Ph\tA\t123\t\t\tIm\tF7 V",
+        "0202\tTau\tB564776-8\t\t\tAg Ni\t\t503\t\t\tNa\tG2 V",
+        "0303\t0303\tX000000-0\t\t\tBa Lo\t\t000\t\t\t--\t"}},
+      {"older.tsv",
+       kOlderTable,
+       {kHeader, "0304\tOkoro\tB6849JK-L\tNS\tyes\tHi\t\t513\tStandard\t1234"}},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir;
+    dir.write(c.name, c.content);
+    EXPECT_EQ(linesOf(outputOf(dir, {"--from", c.name, "--format", "tab"})), c.table) << c.name;
+  }
+}
+
+// A name keeps every character it has, in every output and on the map.
+TEST(FromFile, NamesKeepEveryCharacterInEveryOutput) {
+  WorkDir dir;
+  dir.write("field.tsv", kFieldTab);
+  const std::string name = "Ch\xc3\xa2teau \"Vert\"";
+  const std::string text = outputOf(dir, {"--from", "field.tsv"});
+  EXPECT_NE(text.find(name + "    0102 B564776-8"), std::string::npos) << text;
+  const std::string column = outputOf(dir, {"--from", "field.tsv", "--format", "column"});
+  EXPECT_NE(column.find("0102 " + name + " B564776-8"), std::string::npos) << column;
+  dir.write("worlds.jsonl", outputOf(dir, {"--from", "field.tsv", "--format", "json"}));
+  EXPECT_TRUE(pythonAccepts(dir, R"(import json, sys
+w = [json.loads(line) for line in open("worlds.jsonl", encoding="utf-8")]
+assert w[1]["name"] == 'Ch\u00e2teau "Vert"', w[1]["name"]
+assert w[0]["bases"] == {"naval": True, "scout": True, "nonMilitary": False, "codes": "NS"}
+assert w[1]["bases"]["codes"] == "M" and not w[1]["bases"]["naval"]
+assert w[0]["tradeCodes"] == ["Ri", "Pa", "Ph", "An", "Cp"] and w[0]["zone"] == "G"
+assert w[0]["allegiance"] == "ImDd" and w[0]["stars"] == "F7 V BD M3 V"
+assert w[0]["nature"] is None and w[0]["seed"] is None
+assert (w[0]["populationMultiplier"], w[0]["planetoidBelts"], w[0]["gasGiants"]) == (1, 2, 3)
+print("ok")
+)",
+                            ""));
+  (void)outputOf(dir, {"--from", "field.tsv", "--map", "map.svg"});
+  EXPECT_NE(dir.read("map.svg").find(">Ch\xc3\xa2teau &quot;Vert&quot;<"), std::string::npos);
+  EXPECT_TRUE(rendersWithoutWarnings(dir, "map.svg"));
+}
+
+// Round trips give the same bytes: a table read and written again, column
+// to tab to column, a table of --worlds, and the JSON of a generated sector
+// from its table, through a file and through standard input.
+TEST(FromFile, RoundTripsGiveTheSameBytes) {
+  WorkDir dir;
+  const std::string table = outputOf(dir, {"--sector", "--seed", "7", "--format", "tab"});
+  dir.write("sector.tsv", table);
+  EXPECT_EQ(outputOf(dir, {"--from", "sector.tsv", "--format", "tab"}), table);
+  EXPECT_EQ(outputOf(dir, {"--from", "sector.tsv", "--format", "json"}),
+            outputOf(dir, {"--sector", "--seed", "7", "--format", "json"}));
+  EXPECT_EQ(outputOf(dir, {"--from", "sector.tsv", "--subsector", "C", "--format", "tab"}),
+            outputOf(dir, {"--subsector", "C", "--seed", "7", "--format", "tab"}));
+  const LineModeResult piped =
+      runShell(dir.path(), "cat sector.tsv | " + std::string(CORVANDER_BINARY) + " --from -");
+  EXPECT_EQ(piped.standardOutput, outputOf(dir, {"--from", "sector.tsv"}));
+
+  const std::string column = outputOf(dir, {"--sector", "--seed", "7", "--format", "column"});
+  dir.write("sector.txt", column);
+  dir.write("again.tsv", outputOf(dir, {"--from", "sector.txt", "--format", "tab"}));
+  EXPECT_EQ(dir.read("again.tsv"), table);
+  EXPECT_EQ(outputOf(dir, {"--from", "again.tsv", "--format", "column"}), column);
+
+  dir.write("field.tsv", kFieldTab);
+  dir.write("field.txt", outputOf(dir, {"--from", "field.tsv", "--format", "column"}));
+  dir.write("field2.tsv", outputOf(dir, {"--from", "field.txt", "--format", "tab"}));
+  EXPECT_EQ(outputOf(dir, {"--from", "field2.tsv", "--format", "column"}), dir.read("field.txt"));
+
+  const std::string worlds = outputOf(dir, {"--worlds", "500", "--seed", "3", "--format", "tab"});
+  dir.write("worlds.tsv", worlds);
+  EXPECT_EQ(outputOf(dir, {"--from", "worlds.tsv", "--format", "tab"}), worlds);
+}
+
+// --reroll: each named hex gets a new world, as a hex batch makes it from
+// the run's seed and the hex, an empty hex too; every other row is kept
+// byte for byte.
+TEST(FromFile, ARerolledHexGetsANewWorldAndTheRestStay) {
+  WorkDir dir;
+  const std::string table =
+      outputOf(dir, {"--sector", "--density", "sparse", "--seed", "7", "--format", "tab"});
+  dir.write("sector.tsv", table);
+  const std::vector<std::string> rows = linesOf(table);
+  const std::string held = rows[1].substr(0, 4);
+  std::string empty;
+  for (int row = 1; row <= 40 && empty.empty(); ++row) {
+    const std::string hex = "01" + std::string(row < 10 ? "0" : "") + std::to_string(row);
+    if (table.find("\n" + hex + "\t") == std::string::npos) empty = hex;
+  }
+  ASSERT_FALSE(empty.empty());
+  const std::vector<std::string> arguments = {
+      "--from", "sector.tsv", "--reroll", held + "," + empty, "--seed", "99", "--format", "tab"};
+  const std::vector<std::string> rerolled = linesOf(outputOf(dir, arguments));
+  EXPECT_EQ(rerolled.size(), rows.size() + 1);
+  for (const std::string& row : rows) {
+    const bool named = row.starts_with(held + "\t");
+    EXPECT_EQ(std::find(rerolled.begin(), rerolled.end(), row) != rerolled.end(), !named) << row;
+  }
+  // The new worlds are those that the hex batch of seed 99 has in them.
+  const std::vector<std::string> dense =
+      linesOf(outputOf(dir, {"--sector", "--density", "100", "--seed", "99", "--format", "tab"}));
+  for (const std::string& hex : {held, empty}) {
+    const auto made = std::find_if(dense.begin(), dense.end(),
+                                   [&](const std::string& row) { return row.starts_with(hex); });
+    ASSERT_NE(made, dense.end());
+    EXPECT_NE(std::find(rerolled.begin(), rerolled.end(), *made), rerolled.end()) << hex;
+  }
+  EXPECT_EQ(linesOf(outputOf(dir, arguments)), rerolled) << "the same seed, the same worlds";
+}
+
+// A file that cannot be read is refused with status 201 before anything is
+// written or made: no output, no map, no table, not even an empty one.
+TEST(FromFile, AFileThatCannotBeReadIsRefusedBeforeAnythingIsMade) {
+  const struct {
+    std::string content;
+    std::string firstLine;
+  } cases[] = {
+      {std::string(kHeader) +
+           "\n0101\tA\tA78889I-C\t\t\t\t\t\t\t\n0101\tB\tA000000-0\t\t\t\t\t\t\t\n",
+       "bad.tsv:2:"},
+      {std::string(kHeader) + "\n3301\tA\tA000000-0\t\t\t\t\t\t\t\n", "bad.tsv:2:1: "},
+      {"Name\tUWP\nA\tA000000-0\n", "bad.tsv:1:1: "},
+      {std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0\0\0",
+                   12),
+       "bad.tsv: not a sector file"},
+      {"", "bad.tsv: not a sector file"},
+  };
+  for (const auto& c : cases) {
+    WorkDir dir;
+    dir.write("bad.tsv", c.content);
+    const LineModeResult run = runLineMode(
+        dir.path(), "", {"--from", "bad.tsv", "--map", "map.svg", "--record", "kept.tsv"});
+    EXPECT_TRUE(exitedWith(run.status, kUnreadableStatus)) << describeStatus(run.status);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_TRUE(run.standardError.starts_with(c.firstLine))
+        << c.firstLine << ": " << run.standardError;
+    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"bad.tsv"});
+  }
+  // At most 20 problems, then how many more.
+  std::string many = std::string(kHeader) + "\n";
+  for (int row = 1; row <= 30; ++row) many += "0101\tA\tbad\t\t\t\t\t\t\t\n";
+  WorkDir dir;
+  dir.write("bad.tsv", many);
+  const LineModeResult run = runLineMode(dir.path(), "", {"--from", "bad.tsv"});
+  const std::vector<std::string> lines = linesOf(run.standardError);
+  ASSERT_EQ(lines.size(), 21u) << run.standardError;
+  EXPECT_TRUE(lines[0].starts_with("bad.tsv:2:")) << lines[0];
+  EXPECT_EQ(lines[20], "bad.tsv: 10 more problems");
+  // Worlds without hexes have no map.
+  dir.write("worlds.tsv", outputOf(dir, {"--worlds", "3", "--format", "tab"}));
+  const LineModeResult noMap =
+      runLineMode(dir.path(), "", {"--from", "worlds.tsv", "--map", "map.svg"});
+  EXPECT_TRUE(exitedWith(noMap.status, kUnreadableStatus)) << describeStatus(noMap.status);
+  EXPECT_FALSE(dir.exists("map.svg"));
+}
+
+}  // namespace
+}  // namespace e2e
