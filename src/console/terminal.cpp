@@ -220,7 +220,7 @@ void unblockSignal(int signalNumber) {
 }
 
 std::string cursorTo(int row, int column) {
-  return expandCapability(tty.caps.cursorAddress, row, column);
+  return expandCapability(tty.caps[Cap::CursorAddress], row, column);
 }
 
 bool tooSmall() { return tty.height < kLeastRows || tty.width < kLeastColumns; }
@@ -279,7 +279,7 @@ void forgetShown() {
 std::string redrawBytes() {
   takeSize();
   forgetShown();
-  const std::string cleared = tty.caps.exitAttributes + tty.caps.clearScreen;
+  const std::string cleared = tty.caps[Cap::ExitAttributes] + tty.caps[Cap::ClearScreen];
   if (tooSmall()) {
     tty.shows = Shows::SizeNotice;
     return cleared + sizeNotice();
@@ -300,7 +300,7 @@ int send(std::string_view bytes) {
   // A suspension cut the bytes short: once back, the screen goes out whole.
   while (!nested && result == kResultOk && tty.redrawOwed) {
     tty.redrawOwed = false;
-    result = writeAll(tty.descriptor, tty.caps.enterAltScreen + redrawBytes());
+    result = writeAll(tty.descriptor, tty.caps[Cap::EnterAltScreen] + redrawBytes());
   }
   tty.sending = nested;
   // A terminal that has gone shows up as the end of its input.
@@ -347,7 +347,7 @@ void setProgramModes() {
 // one without.
 std::string plainScreen() {
   const TerminalCapabilities& caps = tty.caps;
-  return caps.exitAttributes + caps.clearScreen + caps.leaveAltScreen;
+  return caps[Cap::ExitAttributes] + caps[Cap::ClearScreen] + caps[Cap::LeaveAltScreen];
 }
 
 // The leave sequence and the modes found, for a fault's handler.
@@ -362,7 +362,7 @@ void armFaultExit() {
 
 int enterFullScreen() {
   setProgramModes();
-  if (const int result = send(tty.caps.enterAltScreen); result != kResultOk) return result;
+  if (const int result = send(tty.caps[Cap::EnterAltScreen]); result != kResultOk) return result;
   return redraw();
 }
 
@@ -499,7 +499,7 @@ bool startTerminal() {
   }
   tty.caps = readTerminalCapabilities();
   tty.keyStrings = readKeyStrings();
-  if (tty.caps.cursorAddress.empty() || pipe2(tty.signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (tty.caps[Cap::CursorAddress].empty() || pipe2(tty.signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     close(descriptor);
     return false;
   }
@@ -512,7 +512,7 @@ bool startTerminal() {
   // Nothing is drawn yet: the first wait for a key shows the screen.
   setProgramModes();
   armFaultExit();
-  (void)send(tty.caps.enterAltScreen);
+  (void)send(tty.caps[Cap::EnterAltScreen]);
   takeSize();
   forgetShown();
   return true;
@@ -556,13 +556,14 @@ void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
   faultExit.armed = 0;
   noteSessionEnded();
   onInterruptedWait = nullptr;
-  const bool finalScreenStays = tty.caps.leaveAltScreen.empty() && !tooSmall() && !hasMargins() &&
-                                ending == TerminalEnding::Finished && terminationSignal == 0;
+  const bool finalScreenStays = tty.caps[Cap::LeaveAltScreen].empty() && !tooSmall() &&
+                                !hasMargins() && ending == TerminalEnding::Finished &&
+                                terminationSignal == 0;
   // Where no screen of the user's own comes back, the final screen stays,
   // with the cursor at its top left; a larger terminal is cleared whole.
   leaveFullScreen(finalScreenStays
                       ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps, placement()) +
-                            tty.caps.exitAttributes
+                            tty.caps[Cap::ExitAttributes]
                       : plainScreen());
   restoreSignalHandlers();
   // For a person; a standard error that is gone is no matter.
