@@ -12,6 +12,7 @@
 
 #include "console/byte_io.h"
 #include "console/pending_files.h"
+#include "console/signals.h"
 #include "console/standard_output.h"
 #include "console/terminal.h"
 #include "console/text_console.h"
@@ -123,13 +124,7 @@ std::string runTimeErrorReport(int code, const char* file, unsigned line) {
 
 void endAsSignalled(int signalNumber) {
   (void)restoreBeforeExit(TerminalEnding::Signalled);
-  std::signal(signalNumber, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signalNumber);
-  std::_Exit(128 + signalNumber);
+  endByDefaultAction(signalNumber);
 }
 
 void leaveProgram(int status) {

@@ -22,8 +22,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +29,8 @@
 #include "console/byte_io.h"
 #include "console/frame_encoder.h"
 #include "console/key_decoder.h"
-#include "console/pending_files.h"
 #include "console/result_codes.h"
+#include "console/signals.h"
 #include "console/standard_output.h"
 
 // The terminal description comes from terminfo; its header defines many short
@@ -53,18 +51,6 @@ constexpr int kEscapeWaitMs = 25;
 
 // Ctrl-L: the terminal is cleared and the whole screen sent again.
 constexpr unsigned char kRedrawByte = 12;
-
-// Every signal whose default action ends the program (the terminal is given
-// back first; the real-time ones too), and Ctrl-Z, are handled unless they
-// were ignored when it started; the others always. A file-size limit is a
-// failed write, SIGXFSZ being ignored, as is SIGPIPE.
-constexpr int kIgnorableSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
-                                     SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGPWR,  SIGSYS,
-                                     SIGTRAP, SIGABRT,   SIGSTKFLT, SIGPOLL, SIGTSTP};
-constexpr int kOtherSignals[] = {SIGCONT, SIGWINCH};
-// A program fault, or one of its signals sent: the terminal is given back
-// within the handler, and the program ends as the signal does.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
 // What the terminal shows of the program's.
 enum class Shows {
@@ -97,127 +83,12 @@ struct TerminalState {
   bool escapeWaitOver = false;  // the rest of a sequence did not come in time
   bool sending = false;         // a write to the terminal is under way
   bool suspending = false;
-  bool redrawOwed = false;  // a suspension cut a frame short: all goes out again
-  int failure = kResultOk;  // of a redraw during a wait that is not for a key
-  // Signals reach the key wait through a pipe.
-  int signalPipe[2] = {-1, -1};
-  int handledSignals[_NSIG] = {};  // at most one of each
-  struct sigaction foundActions[_NSIG] = {};
-  std::size_t handledCount = 0;
-  sigset_t foundMask{};        // blocked signals are unblocked while the program runs
+  bool redrawOwed = false;     // a suspension cut a frame short: all goes out again
+  int failure = kResultOk;     // of a redraw during a wait that is not for a key
   std::string substituteNote;  // told at the end when TERM named no terminal known
 };
 
 TerminalState tty;
-
-// What a fault's handler sends and sets, made ready at start: it may call
-// only what is safe in a signal handler.
-struct FaultExit {
-  char leave[256] = {};
-  std::size_t length = 0;
-  int descriptor = -1;
-  termios modes{};
-  volatile std::sig_atomic_t armed = 0;
-};
-FaultExit faultExit;
-// The faults' handler runs on a stack of its own: a stack overflow is one.
-alignas(16) char faultStack[65536];
-
-volatile std::sig_atomic_t pendingSuspend = 0;
-volatile std::sig_atomic_t pendingResize = 0;
-volatile std::sig_atomic_t pendingContinue = 0;
-
-void onSignal(int signalNumber) {
-  const int savedErrno = errno;
-  switch (signalNumber) {
-    case SIGWINCH: pendingResize = 1; break;
-    case SIGTSTP: pendingSuspend = 1; break;
-    case SIGCONT: pendingContinue = 1; break;
-    default:
-      if (terminationSignal == 0) terminationSignal = signalNumber;
-      break;
-  }
-  const char wake = 1;
-  (void)!write(tty.signalPipe[1], &wake, 1);
-  errno = savedErrno;
-}
-
-// Gives the terminal back and lets the fault end the program: on return a
-// real fault happens again, and a sent signal is delivered, both now with
-// the default action.
-void onFault(int signalNumber) {
-  if (faultExit.armed != 0) {
-    faultExit.armed = 0;
-    (void)!write(faultExit.descriptor, faultExit.leave, faultExit.length);
-    tcsetattr(faultExit.descriptor, TCSANOW, &faultExit.modes);
-  }
-  removePendingFiles();
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
-}
-
-// Without SA_RESTART, so that a signal interrupts whatever call is waiting.
-void handleSignal(int signalNumber, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigfillset(&action.sa_mask);
-  sigaction(signalNumber, &action, nullptr);
-}
-
-void installSignalHandlers() {
-  tty.handledCount = 0;
-  const auto take = [](int signalNumber, bool keepIgnored) {
-    struct sigaction found {};
-    sigaction(signalNumber, nullptr, &found);
-    if (keepIgnored && found.sa_handler == SIG_IGN) return;
-    tty.handledSignals[tty.handledCount] = signalNumber;
-    tty.foundActions[tty.handledCount] = found;
-    ++tty.handledCount;
-    handleSignal(signalNumber, onSignal);
-  };
-  for (const int signalNumber : kIgnorableSignals) take(signalNumber, true);
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    take(signalNumber, true);
-  }
-  for (const int signalNumber : kOtherSignals) take(signalNumber, false);
-  stack_t stack{};
-  stack.ss_sp = faultStack;
-  stack.ss_size = sizeof faultStack;
-  sigaltstack(&stack, nullptr);
-  for (const int signalNumber : kFaultSignals) {
-    struct sigaction found {};
-    sigaction(signalNumber, nullptr, &found);
-    if (found.sa_handler == SIG_IGN) continue;
-    tty.handledSignals[tty.handledCount] = signalNumber;
-    tty.foundActions[tty.handledCount] = found;
-    ++tty.handledCount;
-    struct sigaction action {};
-    action.sa_handler = onFault;
-    action.sa_flags = SA_ONSTACK;
-    sigfillset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
-  }
-  sigset_t handled;
-  sigemptyset(&handled);
-  for (std::size_t i = 0; i < tty.handledCount; ++i) sigaddset(&handled, tty.handledSignals[i]);
-  sigprocmask(SIG_UNBLOCK, &handled, &tty.foundMask);
-}
-
-void restoreSignalHandlers() {
-  if (tty.handledCount == 0) return;
-  sigprocmask(SIG_SETMASK, &tty.foundMask, nullptr);
-  for (std::size_t i = 0; i < tty.handledCount; ++i) {
-    sigaction(tty.handledSignals[i], &tty.foundActions[i], nullptr);
-  }
-  tty.handledCount = 0;
-}
-
-void unblockSignal(int signalNumber) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
 
 std::string cursorTo(int row, int column) {
   return expandCapability(tty.caps[Cap::CursorAddress], row, column);
@@ -350,16 +221,6 @@ std::string plainScreen() {
   return caps[Cap::ExitAttributes] + caps[Cap::ClearScreen] + caps[Cap::LeaveAltScreen];
 }
 
-// The leave sequence and the modes found, for a fault's handler.
-void armFaultExit() {
-  const std::string leave = plainScreen();
-  faultExit.length = std::min(leave.size(), sizeof faultExit.leave);
-  std::memcpy(faultExit.leave, leave.data(), faultExit.length);
-  faultExit.descriptor = tty.descriptor;
-  faultExit.modes = tty.originalModes;
-  faultExit.armed = 1;
-}
-
 int enterFullScreen() {
   setProgramModes();
   if (const int result = send(tty.caps[Cap::EnterAltScreen]); result != kResultOk) return result;
@@ -379,17 +240,11 @@ void leaveFullScreen(std::string_view lastBytes) {
 }
 
 // Gives the terminal back and stops, until fg.
-void stopUntilContinued() {
+void suspend() {
   tty.suspending = true;
   leaveFullScreen(plainScreen());
   forgetShown();
-  handleSignal(SIGTSTP, SIG_DFL);
-  unblockSignal(SIGTSTP);
-  raise(SIGTSTP);
-  // Here again after fg.
-  handleSignal(SIGTSTP, onSignal);
-  pendingContinue = 0;
-  pendingResize = 0;
+  stopUntilContinued();
   tty.suspending = false;
 }
 
@@ -399,27 +254,27 @@ void stopUntilContinued() {
 // being sent, a suspension cuts it short: it is dropped and the screen owed
 // whole once back (redrawOwed); fg and a resize wait until it has gone out.
 int serveSuspendAndResize() {
-  if (pendingSuspend != 0) {
-    pendingSuspend = 0;
+  if (signalNotes.suspend != 0) {
+    signalNotes.suspend = 0;
     const bool frameCut = tty.sending;
     if (frameCut) tcflush(tty.descriptor, TCOFLUSH);
-    stopUntilContinued();
+    suspend();
     if (frameCut) {
       setProgramModes();
       tty.redrawOwed = true;
       return kResultOk;
     }
-    pendingContinue = 1;
+    signalNotes.resumed = 1;
   }
   if (tty.sending) return kResultOk;
   int result = kResultOk;
-  if (pendingContinue != 0) {
-    pendingContinue = 0;
-    pendingResize = 0;
+  if (signalNotes.resumed != 0) {
+    signalNotes.resumed = 0;
+    signalNotes.resize = 0;
     result = enterFullScreen();
   }
-  if (result == kResultOk && pendingResize != 0) {
-    pendingResize = 0;
+  if (result == kResultOk && signalNotes.resize != 0) {
+    signalNotes.resize = 0;
     result = redraw();
   }
   return result;
@@ -445,18 +300,14 @@ bool serveSignalsDuringWait() {
 // Waits for more bytes of the terminal, or for a signal; at most timeoutMs
 // (-1 for ever). Sets escapeWaitOver when the time ran out.
 int waitForBytes(int timeoutMs) {
-  pollfd watched[2] = {{tty.descriptor, POLLIN, 0}, {tty.signalPipe[0], POLLIN, 0}};
+  pollfd watched[2] = {{tty.descriptor, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
   const int ready = poll(watched, 2, timeoutMs);
   if (ready < 0) return errno == EINTR ? kResultOk : kEndOfConsoleInput;
   if (ready == 0) {
     tty.escapeWaitOver = true;
     return kResultOk;
   }
-  if (watched[1].revents != 0) {  // what the signals asked for is served next
-    char drained[32];
-    while (read(tty.signalPipe[0], drained, sizeof drained) > 0) {
-    }
-  }
+  if (watched[1].revents != 0) drainSignalWake();  // what the signals asked for is served next
   if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return kResultOk;
   const int result = fillReader(tty.input);
   if (result == kStoppedBySignal) return result;
@@ -467,7 +318,7 @@ int waitForBytes(int timeoutMs) {
 
 // Whether the terminal or a signal has something for the program now.
 bool inputWaiting() {
-  pollfd watched[2] = {{tty.descriptor, POLLIN, 0}, {tty.signalPipe[0], POLLIN, 0}};
+  pollfd watched[2] = {{tty.descriptor, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
   return poll(watched, 2, 0) > 0;
 }
 
@@ -499,19 +350,19 @@ bool startTerminal() {
   }
   tty.caps = readTerminalCapabilities();
   tty.keyStrings = readKeyStrings();
-  if (tty.caps[Cap::CursorAddress].empty() || pipe2(tty.signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (tty.caps[Cap::CursorAddress].empty() || !takeTerminalSignals()) {
     close(descriptor);
     return false;
   }
   tty.descriptor = descriptor;
   tty.input.descriptor = descriptor;
-  installSignalHandlers();
   onInterruptedWait = serveSignalsDuringWait;
   tty.active = true;
   noteSessionTerminal(descriptor);
   // Nothing is drawn yet: the first wait for a key shows the screen.
   setProgramModes();
-  armFaultExit();
+  // The leave sequence and the modes found, for a fault's handler.
+  armFaultExit(descriptor, plainScreen(), tty.originalModes);
   (void)send(tty.caps[Cap::EnterAltScreen]);
   takeSize();
   forgetShown();
@@ -523,7 +374,11 @@ bool terminalActive() { return tty.active; }
 int terminalReadKey(const ScreenView& screen, Key& key) {
   if (tty.failure != kResultOk) return tty.failure;
   for (;;) {
-    if (const int result = serveSignals(); result != kResultOk) return result;
+    // One flag for every signal, so that a key of a paste costs no call here.
+    if (signalNotes.arrived != 0) {
+      signalNotes.arrived = 0;
+      if (const int result = serveSignals(); result != kResultOk) return result;
+    }
     if (hasUnreadBytes(tty.input)) {
       // A key longer than the buffer is not waited for.
       const bool full = tty.input.start == 0 && tty.input.end == kReadAheadSize;
@@ -553,7 +408,7 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
 void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
   if (!tty.active) return;
   tty.active = false;
-  faultExit.armed = 0;
+  disarmFaultExit();
   noteSessionEnded();
   onInterruptedWait = nullptr;
   const bool finalScreenStays = tty.caps[Cap::LeaveAltScreen].empty() && !tooSmall() &&
@@ -565,7 +420,7 @@ void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
                       ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps, placement()) +
                             tty.caps[Cap::ExitAttributes]
                       : plainScreen());
-  restoreSignalHandlers();
+  restoreSignals();
   // For a person; a standard error that is gone is no matter.
   if (!tty.substituteNote.empty()) (void)writeAll(STDERR_FILENO, tty.substituteNote);
 }

@@ -4,6 +4,7 @@
 
 #include "console/line_mode.h"
 #include "console/random_source.h"
+#include "console/signals.h"
 #include "console/terminal.h"
 #include "console/text_console.h"
 #include "control/command_line.h"
@@ -27,12 +28,16 @@ int main(int argumentCount, char* arguments[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   if (options.survey.mode != SurveyMode::None) {
     if (options.recordPath) openWorldTable(*options.recordPath);
+    // A signal removes the map's new file and ends the batch at once.
+    takeEndingSignals();
     runSurvey(options.survey, options.seed.value_or(clockSeed()));
   }
   if (options.seed) seedWorldsFrom(*options.seed);
   resetConsole();
   if (!startTerminal()) {
-    // No screen shows the console's cells: the dialogue goes out as text.
+    // No screen shows the console's cells: the dialogue goes out as text,
+    // and a signal removes a new corvande.dat and ends the program at once.
+    takeEndingSignals();
     startLineMode();
     console.cellsKept = false;
   }
