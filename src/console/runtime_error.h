@@ -8,29 +8,49 @@
 #include "console/result_codes.h"
 #include "console/text_file.h"
 
-// The report line, e.g. "Runtime error 002 at 0401:0042.\r\n". The place is
-// the unit number of the calling source file, then its line in decimal.
-std::string runTimeErrorReport(int code, const char* file, unsigned line);
+// The report line, e.g. "Runtime error 002 at 0401:0042.\r\n": the unit
+// number of the calling source file, then its line in decimal.
+std::string runTimeErrorReport(int code, unsigned unit, unsigned line);
 
 // The line on standard error after the report that tells in words what
 // failed: the operation, the file (a relative name with the folder it was
 // looked for in) and the system's reason. Control bytes show as \xNN.
 std::string runTimeErrorWords(int code, const FileFailure& failure, std::string_view folder);
 
-// The unit number of a source file that stops the program, 0 for others.
-unsigned runTimeErrorUnit(std::string_view sourceFile);
-
 // Restores the terminal, writes out the line-mode dialogue and text kept for
 // the normal screen, writes the report to standard output and its words to
 // standard error, and ends the process with the code. kStoppedBySignal ends it as the signal asks.
-[[noreturn]] void stopWithRunTimeError(int code, const char* file = __builtin_FILE(),
-                                       unsigned line = __builtin_LINE());
+[[noreturn]] void stopWithRunTimeError(int code, unsigned unit, unsigned line);
+
+// The source file that calls check. Each one names the unit of its run-time
+// errors once, near its top, with a function of its own:
+//
+//   static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0101; }
+//
+// check finds it by its argument's type where it is called, so check does
+// not compile in a file without one. The number is written as a hexadecimal
+// constant that reads as the four decimal digits shown.
+struct ThisFile {};
+
+constexpr bool isRunTimeErrorUnit(unsigned number) {
+  for (unsigned i = 0; i < 4; ++i, number >>= 4) {
+    if ((number & 0xF) > 9) return false;
+  }
+  return number == 0;
+}
+
+// check is the calling file's own (an anonymous namespace), as its unit is.
+namespace {
 
 // Tests a result code at once: any code but 0 stops the program.
-inline void check(int resultCode, const char* file = __builtin_FILE(),
-                  unsigned line = __builtin_LINE()) {
-  if (resultCode != kResultOk) stopWithRunTimeError(resultCode, file, line);
+template <class File = ThisFile>
+void check(int resultCode, unsigned line = __builtin_LINE()) {
+  constexpr unsigned unit = runTimeErrorUnit(File{});
+  static_assert(isRunTimeErrorUnit(unit), "a unit is four decimal digits");
+  if (resultCode != kResultOk) stopWithRunTimeError(resultCode, unit, line);
 }
+
+}  // namespace
 
 // Ends the process as the signal does by default (else with status 128 +
 // its number), the terminal given back and nothing else written.

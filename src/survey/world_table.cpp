@@ -8,8 +8,8 @@
 #include "report/profile_line.h"
 #include "report/report_lines.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0501; }
 namespace {
-
 TextFile table = describedFile("the world table", {});
 bool headerOwed = false;
 
