@@ -517,7 +517,7 @@ def main():
                  ("per redraw", "instructions per redraw", count,
                   "callgrind, the same size; goal <= 1.2 M", lambda v: v <= 1.2e6),
                  ("per resize", "... after a resize", count, "callgrind, 81 x 26 and back", None),
-                 ("per pasted byte", "instructions per pasted byte", lambda v: "%.1f" % v,
+                 ("per pasted byte", "... per pasted byte", lambda v: "%.1f" % v,
                   "callgrind, 1 MiB at the nature prompt in 4 KiB pieces; goal <= 160",
                   lambda v: v <= 160),
                  ("for a pass", "instructions for a pass", count,

@@ -23,17 +23,6 @@ enum class Route : std::uint8_t {
   FromRowStart,  // cr, then likewise
 };
 
-// The tables keep each length in a byte: 0 until expanded, kNoLength for none.
-constexpr int kNoLength = 255;
-std::uint8_t lengthAsByte(int length) { return std::uint8_t(std::min(length, kNoLength)); }
-int lengthFromByte(std::uint8_t slot) { return slot == kNoLength ? kNever : slot; }
-
-int expandedLength(const Encoder& e, Cap which, int value) {
-  // rep's first parameter is the character; any one has the same length.
-  const int first = which == Cap::RepeatChar ? 'x' : value;
-  return lengthOf(expandCapability(e.caps[which], first, value));
-}
-
 // Whether all of the columns [from, to) may be written over.
 bool mayWriteOverAll(const RowCells& rc, int from, int to) {
   for (int c = from; c < to;) {
@@ -51,11 +40,10 @@ bool mayWriteOverAll(const RowCells& rc, int from, int to) {
 
 }  // namespace
 
-int parameterLength(Encoder& e, Cap which, int value) {
-  if (value < 0 || value > kWidth) return expandedLength(e, which, value);
-  std::uint8_t& slot = e.parameterLengths[static_cast<std::size_t>(which)][value];
-  if (slot == 0) slot = lengthAsByte(expandedLength(e, which, value));
-  return lengthFromByte(slot);
+int expandedLength(const Encoder& e, Cap which, int value) {
+  // rep's first parameter is the character; any one has the same length.
+  const int first = which == Cap::RepeatChar ? 'x' : value;
+  return lengthOf(expandCapability(e.caps[which], first, value));
 }
 
 int addressLength(Encoder& e, int row, int column) {
@@ -68,10 +56,6 @@ int addressLength(Encoder& e, int row, int column) {
     slot = lengthAsByte(lengthOf(cup));
   }
   return lengthFromByte(slot);
-}
-
-int runCost(Encoder& e, int count) {
-  return count >= 2 ? std::min(count, parameterLength(e, Cap::RepeatChar, count)) : count;
 }
 
 int writeCells(Encoder& e, Pass& p, Mode mode, int row, int from, int to) {

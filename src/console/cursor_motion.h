@@ -4,16 +4,38 @@
 // cells, which moves the cursor too.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
 #include "console/encoder_state.h"
 
 namespace encoder {
 
-// The length of a capability that takes a count or a place, for the value.
-int parameterLength(Encoder& e, Cap which, int value);
+// The tables keep each length in a byte: 0 until expanded, kNoLength for none.
+constexpr int kNoLength = 255;
+inline std::uint8_t lengthAsByte(int length) { return std::uint8_t(std::min(length, kNoLength)); }
+inline int lengthFromByte(std::uint8_t slot) { return slot == kNoLength ? kNever : slot; }
+
+// The length of a capability that takes a count or a place, expanded for the value.
+int expandedLength(const Encoder& e, Cap which, int value);
+
+// The same, kept in the encoder's table once expanded (inline: the plan of
+// a row asks for them over and over).
+inline int parameterLength(Encoder& e, Cap which, int value) {
+  if (value < 0 || value > kWidth) return expandedLength(e, which, value);
+  std::uint8_t& slot = e.parameterLengths[static_cast<std::size_t>(which)][value];
+  if (slot == 0) slot = lengthAsByte(expandedLength(e, which, value));
+  return lengthFromByte(slot);
+}
+
+// A run of one character, repeated where that is shorter.
+inline int runCost(Encoder& e, int count) {
+  return count >= 2 ? std::min(count, parameterLength(e, Cap::RepeatChar, count)) : count;
+}
+
 // The length of cup to a model cell.
 int addressLength(Encoder& e, int row, int column);
-// A run of one character, repeated where that is shorter.
-int runCost(Encoder& e, int count);
 
 // Each of these gives the cost of its bytes, and with Mode::Send also sends
 // them. Writes model columns [from, to) of a row.
