@@ -1,4 +1,4 @@
-// The life of a key: waitForBytes reads the terminal's bytes into tty.input;
+// The life of a key: waitForBytes reads the terminal's bytes into input.bytes;
 // terminalReadKey hands the unread ones to decodeKey, which takes one key off
 // the front, or asks for more within kEscapeWaitMs of an Esc; a key that adds
 // nothing (kind Other) is dropped, Ctrl-L having the next frame sent whole
@@ -7,8 +7,12 @@
 // The life of a frame: the line editor hands the console model's screen to
 // terminalReadKey, which calls present once no input is waiting; present
 // keeps it as the frame last presented and has encodeFrame turn the change
-// from what the terminal shows (tty.shown) into bytes, which send writes. After
-// a resize, a suspension or Ctrl-L, redraw sends the whole frame again.
+// from what the terminal shows (display.shown) into bytes, which send
+// writes. After a resize, a suspension or Ctrl-L, redraw sends the whole
+// frame again.
+//
+// What a signal asks for (signals.cpp notes it) is served at the next wait
+// for a key, or at once during a wait that is not for one.
 #include "console/terminal.h"
 
 #include <fcntl.h>
@@ -66,47 +70,59 @@ struct Frame {
   int cursorColumn = 0;
 };
 
-struct TerminalState {
+// The session: the terminal taken over, how it was found, and where a
+// suspension or a failure during a wait stands.
+struct TerminalSession {
   bool active = false;
   int descriptor = -1;
   termios originalModes{};
+  bool suspending = false;
+  int failure = kResultOk;     // of a redraw during a wait that is not for a key
+  std::string substituteNote;  // told at the end when TERM named no terminal known
+};
+
+// What the terminal can do and shows, and the frames sent to it.
+struct TerminalDisplay {
   TerminalCapabilities caps;
-  std::vector<KeyString> keyStrings;  // what its keys send, from terminfo
-  int height = kScreenRows;           // the terminal's size
+  int height = kScreenRows;  // the terminal's size
   int width = kScreenColumns;
   Shows shows = Shows::Unknown;
   TerminalPicture shown;  // with Shows::Screen, what the terminal shows
   // The frame last presented, to tell whether anything changed since and to
   // send again; none before the first.
   std::optional<Frame> presented;
-  ByteReader input;
-  bool escapeWaitOver = false;  // the rest of a sequence did not come in time
-  bool sending = false;         // a write to the terminal is under way
-  bool suspending = false;
-  bool redrawOwed = false;     // a suspension cut a frame short: all goes out again
-  int failure = kResultOk;     // of a redraw during a wait that is not for a key
-  std::string substituteNote;  // told at the end when TERM named no terminal known
+  bool sending = false;     // a write to the terminal is under way
+  bool redrawOwed = false;  // a suspension cut a frame short: all goes out again
 };
 
-TerminalState tty;
+// The terminal's bytes on their way to keys.
+struct TerminalInput {
+  ByteReader bytes;
+  std::vector<KeyString> keyStrings;  // what its keys send, from terminfo
+  bool escapeWaitOver = false;        // the rest of a sequence did not come in time
+};
+
+TerminalSession tty;
+TerminalDisplay display;
+TerminalInput input;
 
 std::string cursorTo(int row, int column) {
-  return expandCapability(tty.caps[Cap::CursorAddress], row, column);
+  return expandCapability(display.caps[Cap::CursorAddress], row, column);
 }
 
-bool tooSmall() { return tty.height < kLeastRows || tty.width < kLeastColumns; }
+bool tooSmall() { return display.height < kLeastRows || display.width < kLeastColumns; }
 // Larger than the screen: the rest stays cleared.
-bool hasMargins() { return tty.height > kScreenRows || tty.width > kScreenColumns; }
+bool hasMargins() { return display.height > kScreenRows || display.width > kScreenColumns; }
 
 // Where the screen stands on the terminal: centred where there is room, else
 // from the top left with the rest left out.
 FramePlacement placement() {
-  return FramePlacement{tty.height,
-                        tty.width,
-                        std::max(0, (tty.height - kScreenRows) / 2),
-                        std::max(0, (tty.width - kScreenColumns) / 2),
-                        std::min(tty.height, kScreenRows),
-                        std::min(tty.width, kScreenColumns)};
+  return FramePlacement{display.height,
+                        display.width,
+                        std::max(0, (display.height - kScreenRows) / 2),
+                        std::max(0, (display.width - kScreenColumns) / 2),
+                        std::min(display.height, kScreenRows),
+                        std::min(display.width, kScreenColumns)};
 }
 
 // On a cleared terminal, in its default colours.
@@ -114,15 +130,15 @@ std::string sizeNotice() {
   char least[64];
   std::snprintf(least, sizeof least, "to at least %d x %d.", kLeastColumns, kLeastRows);
   char size[64];
-  std::snprintf(size, sizeof size, "(now %d x %d)", tty.width, tty.height);
+  std::snprintf(size, sizeof size, "(now %d x %d)", display.width, display.height);
   const std::string_view notice[] = {"Please enlarge the terminal", least, size};
   std::string out;
   for (int i = 0; i < 3; ++i) {
     const int length = static_cast<int>(notice[i].size());
-    const int row = tty.height / 2 - 1 + i;
-    if (row < 0 || row >= tty.height) continue;
-    out += cursorTo(row, tty.width > length ? (tty.width - length) / 2 : 0);
-    out += notice[i].substr(0, static_cast<std::size_t>(std::min(length, tty.width)));
+    const int row = display.height / 2 - 1 + i;
+    if (row < 0 || row >= display.height) continue;
+    out += cursorTo(row, display.width > length ? (display.width - length) / 2 : 0);
+    out += notice[i].substr(0, static_cast<std::size_t>(std::min(length, display.width)));
   }
   return out + cursorTo(0, 0);
 }
@@ -130,18 +146,18 @@ std::string sizeNotice() {
 void takeSize() {
   winsize size{};
   if (ioctl(tty.descriptor, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    tty.height = size.ws_row;
-    tty.width = size.ws_col;
+    display.height = size.ws_row;
+    display.width = size.ws_col;
   } else {
-    tty.height = kScreenRows;
-    tty.width = kScreenColumns;
+    display.height = kScreenRows;
+    display.width = kScreenColumns;
   }
 }
 
 // What the terminal shows is no longer known: the next frame goes out whole.
 void forgetShown() {
-  tty.shows = Shows::Unknown;
-  tty.shown = unknownPicture();
+  display.shows = Shows::Unknown;
+  display.shown = unknownPicture();
 }
 
 // The frame last presented, sent whole on a cleared terminal of the size it
@@ -150,30 +166,30 @@ void forgetShown() {
 std::string redrawBytes() {
   takeSize();
   forgetShown();
-  const std::string cleared = tty.caps[Cap::ExitAttributes] + tty.caps[Cap::ClearScreen];
+  const std::string cleared = display.caps[Cap::ExitAttributes] + display.caps[Cap::ClearScreen];
   if (tooSmall()) {
-    tty.shows = Shows::SizeNotice;
+    display.shows = Shows::SizeNotice;
     return cleared + sizeNotice();
   }
-  if (!tty.presented) return {};
-  tty.shows = Shows::Screen;
+  if (!display.presented) return {};
+  display.shows = Shows::Screen;
   // Around the screen the terminal keeps its own default colours.
-  const Frame& frame = *tty.presented;
-  return (hasMargins() ? cleared : std::string()) + encodeFrame(tty.shown, frame.cells,
+  const Frame& frame = *display.presented;
+  return (hasMargins() ? cleared : std::string()) + encodeFrame(display.shown, frame.cells,
                                                                 frame.cursorRow, frame.cursorColumn,
-                                                                tty.caps, placement());
+                                                                display.caps, placement());
 }
 
 int send(std::string_view bytes) {
-  const bool nested = tty.sending;
-  tty.sending = true;
+  const bool nested = display.sending;
+  display.sending = true;
   int result = writeAll(tty.descriptor, bytes);
   // A suspension cut the bytes short: once back, the screen goes out whole.
-  while (!nested && result == kResultOk && tty.redrawOwed) {
-    tty.redrawOwed = false;
-    result = writeAll(tty.descriptor, tty.caps[Cap::EnterAltScreen] + redrawBytes());
+  while (!nested && result == kResultOk && display.redrawOwed) {
+    display.redrawOwed = false;
+    result = writeAll(tty.descriptor, display.caps[Cap::EnterAltScreen] + redrawBytes());
   }
-  tty.sending = nested;
+  display.sending = nested;
   // A terminal that has gone shows up as the end of its input.
   return result == kWriteNotCompleted ? kEndOfConsoleInput : result;
 }
@@ -183,24 +199,24 @@ int redraw() { return send(redrawBytes()); }
 // Shows what changed since the frame last presented, if anything did; all of
 // it where what the terminal shows is not known.
 int present(const ScreenView& screen) {
-  const bool same = tty.presented && screen.cursorRow == tty.presented->cursorRow &&
-                    screen.cursorColumn == tty.presented->cursorColumn &&
-                    screen.cells == tty.presented->cells;
-  if (same && tty.shows != Shows::Unknown) return kResultOk;
+  const bool same = display.presented && screen.cursorRow == display.presented->cursorRow &&
+                    screen.cursorColumn == display.presented->cursorColumn &&
+                    screen.cells == display.presented->cells;
+  if (same && display.shows != Shows::Unknown) return kResultOk;
   if (!same) {
     // Copied in place: a new Frame would copy the cells twice.
-    Frame& frame = tty.presented ? *tty.presented : tty.presented.emplace();
+    Frame& frame = display.presented ? *display.presented : display.presented.emplace();
     frame.cells = screen.cells;
     frame.cursorRow = screen.cursorRow;
     frame.cursorColumn = screen.cursorColumn;
   }
-  switch (tty.shows) {
+  switch (display.shows) {
     case Shows::Unknown: return redraw();
     case Shows::SizeNotice: return kResultOk;
     case Shows::Screen: break;
   }
-  return send(encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps,
-                          placement()));
+  return send(encodeFrame(display.shown, screen.cells, screen.cursorRow, screen.cursorColumn,
+                          display.caps, placement()));
 }
 
 void setProgramModes() {
@@ -217,13 +233,14 @@ void setProgramModes() {
 // does not act on its alternate screen (GNU screen by default) cleared, as
 // one without.
 std::string plainScreen() {
-  const TerminalCapabilities& caps = tty.caps;
+  const TerminalCapabilities& caps = display.caps;
   return caps[Cap::ExitAttributes] + caps[Cap::ClearScreen] + caps[Cap::LeaveAltScreen];
 }
 
 int enterFullScreen() {
   setProgramModes();
-  if (const int result = send(tty.caps[Cap::EnterAltScreen]); result != kResultOk) return result;
+  if (const int result = send(display.caps[Cap::EnterAltScreen]); result != kResultOk)
+    return result;
   return redraw();
 }
 
@@ -256,17 +273,17 @@ void suspend() {
 int serveSuspendAndResize() {
   if (signalNotes.suspend != 0) {
     signalNotes.suspend = 0;
-    const bool frameCut = tty.sending;
+    const bool frameCut = display.sending;
     if (frameCut) tcflush(tty.descriptor, TCOFLUSH);
     suspend();
     if (frameCut) {
       setProgramModes();
-      tty.redrawOwed = true;
+      display.redrawOwed = true;
       return kResultOk;
     }
     signalNotes.resumed = 1;
   }
-  if (tty.sending) return kResultOk;
+  if (display.sending) return kResultOk;
   int result = kResultOk;
   if (signalNotes.resumed != 0) {
     signalNotes.resumed = 0;
@@ -292,7 +309,7 @@ int serveSignals() {
 bool serveSignalsDuringWait() {
   if (tty.suspending) return true;
   const int result = serveSuspendAndResize();
-  if (tty.sending && tty.redrawOwed) return false;  // the screen goes out whole anyway
+  if (display.sending && display.redrawOwed) return false;  // the screen goes out whole anyway
   if (result != kResultOk && result != kStoppedBySignal) tty.failure = result;
   return true;
 }
@@ -304,15 +321,15 @@ int waitForBytes(int timeoutMs) {
   const int ready = poll(watched, 2, timeoutMs);
   if (ready < 0) return errno == EINTR ? kResultOk : kEndOfConsoleInput;
   if (ready == 0) {
-    tty.escapeWaitOver = true;
+    input.escapeWaitOver = true;
     return kResultOk;
   }
   if (watched[1].revents != 0) drainSignalWake();  // what the signals asked for is served next
   if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return kResultOk;
-  const int result = fillReader(tty.input);
+  const int result = fillReader(input.bytes);
   if (result == kStoppedBySignal) return result;
-  if (result != kResultOk || tty.input.ended) return kEndOfConsoleInput;
-  tty.escapeWaitOver = false;
+  if (result != kResultOk || input.bytes.ended) return kEndOfConsoleInput;
+  input.escapeWaitOver = false;
   return kResultOk;
 }
 
@@ -348,14 +365,14 @@ bool startTerminal() {
       return false;
     }
   }
-  tty.caps = readTerminalCapabilities();
-  tty.keyStrings = readKeyStrings();
-  if (tty.caps[Cap::CursorAddress].empty() || !takeTerminalSignals()) {
+  display.caps = readTerminalCapabilities();
+  input.keyStrings = readKeyStrings();
+  if (display.caps[Cap::CursorAddress].empty() || !takeTerminalSignals()) {
     close(descriptor);
     return false;
   }
   tty.descriptor = descriptor;
-  tty.input.descriptor = descriptor;
+  input.bytes.descriptor = descriptor;
   onInterruptedWait = serveSignalsDuringWait;
   tty.active = true;
   noteSessionTerminal(descriptor);
@@ -363,7 +380,7 @@ bool startTerminal() {
   setProgramModes();
   // The leave sequence and the modes found, for a fault's handler.
   armFaultExit(descriptor, plainScreen(), tty.originalModes);
-  (void)send(tty.caps[Cap::EnterAltScreen]);
+  (void)send(display.caps[Cap::EnterAltScreen]);
   takeSize();
   forgetShown();
   return true;
@@ -379,15 +396,15 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
       signalNotes.arrived = 0;
       if (const int result = serveSignals(); result != kResultOk) return result;
     }
-    if (hasUnreadBytes(tty.input)) {
+    if (hasUnreadBytes(input.bytes)) {
       // A key longer than the buffer is not waited for.
-      const bool full = tty.input.start == 0 && tty.input.end == kReadAheadSize;
+      const bool full = input.bytes.start == 0 && input.bytes.end == kReadAheadSize;
       const DecodedKey decoded =
-          decodeKey(unreadBytes(tty.input), tty.escapeWaitOver || full, tty.keyStrings);
+          decodeKey(unreadBytes(input.bytes), input.escapeWaitOver || full, input.keyStrings);
       if (!decoded.needMoreBytes) {
-        const bool redrawAsked = decoded.used == 1 && unreadBytes(tty.input)[0] == kRedrawByte;
-        tty.input.start += decoded.used;
-        tty.escapeWaitOver = false;
+        const bool redrawAsked = decoded.used == 1 && unreadBytes(input.bytes)[0] == kRedrawByte;
+        input.bytes.start += decoded.used;
+        input.escapeWaitOver = false;
         // Shown whole at the wait for the next key that has not come.
         if (redrawAsked) forgetShown();
         if (decoded.key.kind == KeyKind::Other) continue;
@@ -400,7 +417,7 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
     if (!inputWaiting()) {
       if (const int result = present(screen); result != kResultOk) return result;
     }
-    const int timeoutMs = hasUnreadBytes(tty.input) ? kEscapeWaitMs : -1;
+    const int timeoutMs = hasUnreadBytes(input.bytes) ? kEscapeWaitMs : -1;
     if (const int result = waitForBytes(timeoutMs); result != kResultOk) return result;
   }
 }
@@ -411,14 +428,14 @@ void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
   disarmFaultExit();
   noteSessionEnded();
   onInterruptedWait = nullptr;
-  const bool finalScreenStays = tty.caps[Cap::LeaveAltScreen].empty() && !tooSmall() &&
+  const bool finalScreenStays = display.caps[Cap::LeaveAltScreen].empty() && !tooSmall() &&
                                 !hasMargins() && ending == TerminalEnding::Finished &&
                                 terminationSignal == 0;
   // Where no screen of the user's own comes back, the final screen stays,
   // with the cursor at its top left; a larger terminal is cleared whole.
   leaveFullScreen(finalScreenStays
-                      ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps, placement()) +
-                            tty.caps[Cap::ExitAttributes]
+                      ? encodeFrame(display.shown, screen.cells, 0, 0, display.caps, placement()) +
+                            display.caps[Cap::ExitAttributes]
                       : plainScreen());
   restoreSignals();
   // For a person; a standard error that is gone is no matter.
