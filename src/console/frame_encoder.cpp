@@ -26,7 +26,7 @@
 
 namespace {
 
-using namespace encoder;  // NOLINT(google-build-using-namespace): the encoder's own pieces
+using namespace encoder;  // the pieces of the encoder, this file's among them
 
 // Rows compared in one go before they are looked at one by one: most are as
 // they were.
@@ -53,12 +53,13 @@ void fillHiddenCorner(Encoder& e, Pass& p, int pen) {
   moveTo(e, p, Mode::Send, p.picture, row, column - 1, nullptr);
   p.bytes += changeAttributes(e.caps, p.picture.pen, penOf(e, penIndexOf(e, row, column - 1)));
   const char glyph = glyphAt(e, row, column - 1);
-  const bool mode =
+  const bool insertMode =
       caps[Cap::InsertCharacter].empty() && caps[Cap::ParmInsert].empty();  // smir, rmir
-  p.bytes += mode ? caps[Cap::EnterInsert]
-                  : (caps[Cap::InsertCharacter].empty() ? expandCapability(caps[Cap::ParmInsert], 1)
-                                                        : caps[Cap::InsertCharacter]);
-  p.bytes += glyph + (mode ? caps[Cap::LeaveInsert] : "");
+  p.bytes += insertMode
+                 ? caps[Cap::EnterInsert]
+                 : (caps[Cap::InsertCharacter].empty() ? expandCapability(caps[Cap::ParmInsert], 1)
+                                                       : caps[Cap::InsertCharacter]);
+  p.bytes += glyph + (insertMode ? caps[Cap::LeaveInsert] : "");
   put(e, p, row, column - 1, glyph);
   ++p.picture.cursorColumn;
 }
@@ -86,7 +87,7 @@ void sendPen(Encoder& e, Pass& p, const PenGroup& group) {
 
 // The pens by their first cell, the cursor's last, then the cursor.
 void sendAll(Encoder& e, Pass& p) {
-  std::array<PenGroup, kPenIndices> groups;
+  std::array<PenGroup, kPenIndices> groups;     // the first `count`, by their first cell
   std::array<std::int16_t, kPenIndices> index;  // of each pen's group; -1: none
   index.fill(-1);
   int count = 0;

@@ -239,9 +239,8 @@ std::string plainScreen() {
 
 int enterFullScreen() {
   setProgramModes();
-  if (const int result = send(display.caps[Cap::EnterAltScreen]); result != kResultOk)
-    return result;
-  return redraw();
+  const int result = send(display.caps[Cap::EnterAltScreen]);
+  return result != kResultOk ? result : redraw();
 }
 
 // The terminal as it was found, for a suspension or the end. Output it has
