@@ -51,11 +51,13 @@ FaultExit faultExit;
 // The faults' handler runs on a stack of its own: a stack overflow is one.
 alignas(16) char faultStack[65536];
 
-void unblock(int signalNumber) {
+// Every signal the program unblocks is unblocked here; the mask found
+// before goes to `found` where one is given. Async-signal-safe.
+void unblock(const int* numbers, std::size_t count, sigset_t* found = nullptr) {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  for (std::size_t i = 0; i < count; ++i) sigaddset(&set, numbers[i]);
+  sigprocmask(SIG_UNBLOCK, &set, found);
 }
 
 // Without SA_RESTART, so that a signal interrupts whatever call is waiting;
@@ -80,12 +82,7 @@ void take(int signalNumber, void (*handler)(int), bool keepIgnored, int flags = 
 }
 
 // Unblocks every signal taken, keeping the mask found.
-void unblockTaken() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (std::size_t i = 0; i < taken.count; ++i) sigaddset(&set, taken.numbers[i]);
-  sigprocmask(SIG_UNBLOCK, &set, &taken.foundMask);
-}
+void unblockTaken() { unblock(taken.numbers, taken.count, &taken.foundMask); }
 
 void onTerminalSignal(int signalNumber) {
   const int savedErrno = errno;
@@ -180,7 +177,8 @@ void disarmFaultExit() { faultExit.armed = 0; }
 
 void stopUntilContinued() {
   setHandler(SIGTSTP, SIG_DFL);
-  unblock(SIGTSTP);
+  const int suspendSignal = SIGTSTP;
+  unblock(&suspendSignal, 1);
   raise(SIGTSTP);
   // Here again after fg.
   setHandler(SIGTSTP, onTerminalSignal);
@@ -190,7 +188,7 @@ void stopUntilContinued() {
 
 void endByDefaultAction(int signalNumber) {
   setHandler(signalNumber, SIG_DFL);
-  unblock(signalNumber);
+  unblock(&signalNumber, 1);
   raise(signalNumber);
   _exit(128 + signalNumber);
 }
