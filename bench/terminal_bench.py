@@ -9,7 +9,8 @@ the starport rolled, and through the picker; bytes per echoed key (<= 16);
 peak resident memory (< 8 MiB); a 1 MB paste at a prompt, from the paste
 until all is taken and shown (<= 0.3 s); with --callgrind, instructions from
 the start to the title, per echoed key (<= 6,000), per full redraw at the
-same size and after a resize, and for a session with one pass; line mode,
+same size and after a resize, per byte of a 1 MiB paste typed in 4 KiB
+pieces at the nature prompt (<= 160), and for a session with one pass; line mode,
 2000 worlds through a pipe (twice as fast as --baseline-binary).
 
 With --baseline-binary every figure is measured for that program too, in
@@ -52,6 +53,10 @@ ANSWERS = [(ANOTHER_WORLD, None),  # the end of the pass
            (TITLE_PROMPT, b"\r"), (b"Do you wish to change path ?", b"n\r"),
            (b":4-Cluster      .:", b"2\r"), (STARPORT_QUESTION, b"n\r"), (b"Press Enter", b"\r"),
            (b"Enter name ...", b"Okoro\r"), (b"Enter Hex Location ...", b"0304\r")]
+
+NATURE_PROMPT = b":4-Cluster      .:"
+# The paste of the callgrind figure: 1 MiB typed at the nature prompt in pieces of 4 KiB.
+PASTE_SIZE, PASTE_PIECE = 1 << 20, 4096
 
 LINE_MODE_WORLDS, LINE_MODE_PASS = 2000, b"\nn\n2\nn\n\nOkoro\n0304\n\n"
 
@@ -333,6 +338,40 @@ def callgrind_instructions(binary, term, script, seed=None):
         return int(totals[0].split()[1])
 
 
+def waits_for_input(pid):
+    """The program sits in poll or read, twice in a row 20 ms apart."""
+    for _ in range(2):
+        time.sleep(0.02)
+        try:
+            with open("/proc/%d/syscall" % pid) as call:
+                number = call.read().split()[0]
+        except (OSError, IndexError):
+            return False
+        if number not in ("0", "7", "271"):
+            return False
+    return True
+
+
+def paste_at_nature(program, size):
+    """From the title to the nature prompt, then `size` bytes typed in pieces of
+    PASTE_PIECE, each once the one before has been taken and shown."""
+    for prompt, answer in ((TITLE_PROMPT, b"\r"), (b"Do you wish to change path ?", b"n\r")):
+        if not program.wait_for(lambda: program.screen.before_cursor(prompt)):
+            raise RuntimeError("no prompt %r:\n%s" % (prompt, screen_dump(program)))
+        program.send(answer)
+    if not program.wait_for(lambda: program.screen.before_cursor(NATURE_PROMPT)):
+        raise RuntimeError("no nature prompt:\n%s" % screen_dump(program))
+    program.settle(0.2)
+    for _ in range(size // PASTE_PIECE):
+        program.send(b"x" * PASTE_PIECE)
+        deadline = time.perf_counter() + WAIT_SECONDS * program.patience
+        while not waits_for_input(program.pid) and time.perf_counter() < deadline:
+            program.read(0.01)
+        program.read(0)
+    program.settle(0.2)
+    os.kill(program.pid, signal.SIGTERM)
+
+
 def callgrind_figures(binary, term, seed=None):
     """Instructions from the start to the title (a session stopped there), per
     echoed key and per redraw (as differences from it), and for a pass."""
@@ -366,8 +405,11 @@ def callgrind_figures(binary, term, seed=None):
                   - base) / redraws
     per_resize = (callgrind_instructions(binary, term, lambda p: redrawn(True, p))
                   - base) / redraws
+    at_nature = callgrind_instructions(binary, term, lambda p: paste_at_nature(p, 0))
+    per_pasted = (callgrind_instructions(binary, term, lambda p: paste_at_nature(p, PASTE_SIZE))
+                  - at_nature) / PASTE_SIZE
     return {"to the title": base, "per key": per_key, "per redraw": per_redraw,
-            "per resize": per_resize,
+            "per resize": per_resize, "per pasted byte": per_pasted,
             "for a pass": callgrind_instructions(binary, term, one_pass, seed)}
 
 
@@ -475,6 +517,9 @@ def main():
                  ("per redraw", "instructions per redraw", count,
                   "callgrind, the same size; goal <= 1.2 M", lambda v: v <= 1.2e6),
                  ("per resize", "... after a resize", count, "callgrind, 81 x 26 and back", None),
+                 ("per pasted byte", "... per pasted byte", lambda v: "%.1f" % v,
+                  "callgrind, 1 MiB at the nature prompt in 4 KiB pieces; goal <= 160",
+                  lambda v: v <= 160),
                  ("for a pass", "instructions for a pass", count,
                   "callgrind, a session with one pass", None)]
 

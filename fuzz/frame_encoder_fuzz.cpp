@@ -39,7 +39,7 @@ const std::array<TerminalCapabilities, kTerminalCount>& capabilities() {
       int status = 0;
       FUZZ_CHECK(setupterm(kTerminals[i], fd, &status) == OK);
       caps[i] = readTerminalCapabilities();
-      FUZZ_CHECK(!caps[i].cursorAddress.empty());
+      FUZZ_CHECK(!caps[i][Cap::CursorAddress].empty());
       del_curterm(cur_term);
     }
     close(fd);
@@ -116,7 +116,7 @@ bool showsCell(const VTermScreenCell& cell, const ConsoleCell& want, bool underC
   const bool bright = want.textColour > 7;
   const int index =
       kTerminalColourIndex[want.textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
-  const bool bold = bright && caps.colours < 16 && !caps.enterBold.empty();
+  const bool bold = bright && caps.colours < 16 && !caps[Cap::EnterBold].empty();
   return isPalette(cell.fg, index) && (cell.attrs.bold != 0) == bold;
 }
 
@@ -124,8 +124,8 @@ bool showsCell(const VTermScreenCell& cell, const ConsoleCell& want, bool underC
 // can neither be written, nor filled by inserting a character, nor erased
 // stays as libvterm started it.
 void checkShows(VTerm* vt, const Frame& frame, const TerminalCapabilities& caps) {
-  const bool inserts =
-      !caps.insertCharacter.empty() || !caps.parmInsert.empty() || !caps.enterInsert.empty();
+  const bool inserts = !caps[Cap::InsertCharacter].empty() || !caps[Cap::ParmInsert].empty() ||
+                       !caps[Cap::EnterInsert].empty();
   const bool lastCellLeft = caps.autoMargins && !caps.newlineGlitch && !inserts &&
                             !(caps.backColourErase || caps.colours < 8);
   VTermScreen* screen = vterm_obtain_screen(vt);

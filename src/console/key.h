@@ -15,6 +15,8 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+constexpr unsigned char kEscapeByte = 27;
+
 // Printable ASCII, the only bytes ever sent as text.
 constexpr bool isPrintableByte(unsigned char byte) { return byte >= 32 && byte <= 126; }
 
@@ -24,7 +26,7 @@ constexpr Key keyForByte(unsigned char byte) {
   if (isPrintableByte(byte)) return Key{KeyKind::Character, static_cast<char>(byte)};
   if (byte == '\r' || byte == '\n') return Key{KeyKind::Enter, 0};
   if (byte == 8 || byte == 127) return Key{KeyKind::Backspace, 0};
-  if (byte == 27) return Key{KeyKind::Escape, 0};
+  if (byte == kEscapeByte) return Key{KeyKind::Escape, 0};
   return Key{};
 }
 

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr unsigned char kEscape = 27;
-
 // The terminal's key strings that are keys of the line editor, by their
 // terminfo names; every other key string is a key of kind Other.
 struct NamedKey {
@@ -92,10 +90,8 @@ void matchKeyString(std::span<const unsigned char> bytes, const KeyString& keySt
 
 }  // namespace
 
-DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver,
-                     std::span<const KeyString> keyStrings) {
-  if (bytes.empty()) return DecodedKey{true, Key{}, 0};
-  if (bytes[0] != kEscape) return DecodedKey{false, keyForByte(bytes[0]), 1};
+DecodedKey decodeEscapeKey(std::span<const unsigned char> bytes, bool waitOver,
+                           std::span<const KeyString> keyStrings) {
   Match match;
   if (bytes.size() == 1) {
     add(match, 0, true);

@@ -25,5 +25,13 @@ struct DecodedKey {
 // Anything else makes the Esc a key alone and the bytes after it keys of
 // their own. Bytes that could still grow into a key call for more; once
 // `waitOver` is true they give the longest key they hold, else the Esc alone.
-DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver,
-                     std::span<const KeyString> keyStrings = {});
+// Inline for the bytes of a paste, which are keys alone: the rest is
+// decodeEscapeKey's.
+DecodedKey decodeEscapeKey(std::span<const unsigned char> bytes, bool waitOver,
+                           std::span<const KeyString> keyStrings);
+inline DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver,
+                            std::span<const KeyString> keyStrings = {}) {
+  if (bytes.empty()) return DecodedKey{true, Key{}, 0};
+  if (bytes[0] != kEscapeByte) return DecodedKey{false, keyForByte(bytes[0]), 1};
+  return decodeEscapeKey(bytes, waitOver, keyStrings);
+}

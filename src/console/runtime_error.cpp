@@ -12,31 +12,13 @@
 
 #include "console/byte_io.h"
 #include "console/pending_files.h"
+#include "console/signals.h"
 #include "console/standard_output.h"
 #include "console/terminal.h"
 #include "console/text_console.h"
 #include "console/text_file.h"
 
 namespace {
-
-// Unit numbers shown before the colon of a run-time error's place: the
-// source files that call check.
-struct Unit {
-  std::string_view file;
-  unsigned number;
-};
-constexpr Unit kUnits[] = {
-    {"control/main_loop.cpp", 0x0101},
-    {"control/screen_frame.cpp", 0x0102},
-    {"generation/starport_selection.cpp", 0x0302},
-    {"report/output_path.cpp", 0x0401},
-    {"report/screen_report.cpp", 0x0402},
-    {"report/world_file.cpp", 0x0403},
-    {"survey/world_table.cpp", 0x0501},
-    {"survey/survey.cpp", 0x0502},
-    {"survey/sector_file.cpp", 0x0503},
-    {"survey/map_files.cpp", 0x0504},
-};
 
 bool reportOnStandardError = false;
 
@@ -110,34 +92,18 @@ std::string runTimeErrorWords(int code, const FileFailure& failure, std::string_
   return words + "\n";
 }
 
-unsigned runTimeErrorUnit(std::string_view sourceFile) {
-  for (const Unit& unit : kUnits) {
-    if (sourceFile.size() >= unit.file.size() &&
-        sourceFile.substr(sourceFile.size() - unit.file.size()) == unit.file) {
-      return unit.number;
-    }
-  }
-  return 0;
-}
-
-std::string runTimeErrorReport(int code, const char* file, unsigned line) {
+std::string runTimeErrorReport(int code, unsigned unit, unsigned line) {
   char text[64];
   // Unit numbers are written as hexadecimal constants that read as decimal
   // digits; the line is decimal, in four digits.
-  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04u.\r\n", code % 1000,
-                runTimeErrorUnit(file), line % 10000);
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04u.\r\n", code % 1000, unit,
+                line % 10000);
   return text;
 }
 
 void endAsSignalled(int signalNumber) {
   (void)restoreBeforeExit(TerminalEnding::Signalled);
-  std::signal(signalNumber, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signalNumber);
-  std::_Exit(128 + signalNumber);
+  endByDefaultAction(signalNumber);
 }
 
 void stopWithWords(int status, std::string_view words) {
@@ -155,19 +121,19 @@ void leaveProgram(int status) {
 
 void reportRunTimeErrorsOnStandardError() { reportOnStandardError = true; }
 
-void stopWithRunTimeError(int code, const char* file, unsigned line) {
+void stopWithRunTimeError(int code, unsigned unit, unsigned line) {
   if (code == kStoppedBySignal) endAsSignalled(terminationSignal);
   if (restoreBeforeExit(TerminalEnding::Failed) == kStoppedBySignal)
     endAsSignalled(terminationSignal);
   if (reportOnStandardError) {
-    (void)writeAll(STDERR_FILENO, runTimeErrorReport(code, file, line) +
+    (void)writeAll(STDERR_FILENO, runTimeErrorReport(code, unit, line) +
                                       runTimeErrorWords(code, lastFileFailure(), currentFolder()));
     std::_Exit(code);
   }
   // Text on standard output that did not end its line (a world file's
   // profile line) is not run into.
   const std::string report =
-      std::string(standardOutputEndsLine() ? "" : "\r\n") + runTimeErrorReport(code, file, line);
+      std::string(standardOutputEndsLine() ? "" : "\r\n") + runTimeErrorReport(code, unit, line);
   if (writeStandardOutput(report) == kStoppedBySignal) {
     endAsSignalled(terminationSignal);
   }

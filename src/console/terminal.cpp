@@ -1,4 +1,4 @@
-// The life of a key: waitForBytes reads the terminal's bytes into tty.input;
+// The life of a key: waitForBytes reads the terminal's bytes into input.bytes;
 // terminalReadKey hands the unread ones to decodeKey, which takes one key off
 // the front, or asks for more within kEscapeWaitMs of an Esc; a key that adds
 // nothing (kind Other) is dropped, Ctrl-L having the next frame sent whole
@@ -7,8 +7,12 @@
 // The life of a frame: the line editor hands the console model's screen to
 // terminalReadKey, which calls present once no input is waiting; present
 // keeps it as the frame last presented and has encodeFrame turn the change
-// from what the terminal shows (tty.shown) into bytes, which send writes. After
-// a resize, a suspension or Ctrl-L, redraw sends the whole frame again.
+// from what the terminal shows (display.shown) into bytes, which send
+// writes. After a resize, a suspension or Ctrl-L, redraw sends the whole
+// frame again.
+//
+// What a signal asks for (signals.cpp notes it) is served at the next wait
+// for a key, or at once during a wait that is not for one.
 #include "console/terminal.h"
 
 #include <fcntl.h>
@@ -22,8 +26,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +33,8 @@
 #include "console/byte_io.h"
 #include "console/frame_encoder.h"
 #include "console/key_decoder.h"
-#include "console/pending_files.h"
 #include "console/result_codes.h"
+#include "console/signals.h"
 #include "console/standard_output.h"
 
 // The terminal description comes from terminfo; its header defines many short
@@ -54,18 +56,6 @@ constexpr int kEscapeWaitMs = 25;
 // Ctrl-L: the terminal is cleared and the whole screen sent again.
 constexpr unsigned char kRedrawByte = 12;
 
-// Every signal whose default action ends the program (the terminal is given
-// back first; the real-time ones too), and Ctrl-Z, are handled unless they
-// were ignored when it started; the others always. A file-size limit is a
-// failed write, SIGXFSZ being ignored, as is SIGPIPE.
-constexpr int kIgnorableSignals[] = {SIGHUP,  SIGINT,    SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
-                                     SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGPWR,  SIGSYS,
-                                     SIGTRAP, SIGABRT,   SIGSTKFLT, SIGPOLL, SIGTSTP};
-constexpr int kOtherSignals[] = {SIGCONT, SIGWINCH};
-// A program fault, or one of its signals sent: the terminal is given back
-// within the handler, and the program ends as the signal does.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
-
 // What the terminal shows of the program's.
 enum class Shows {
   Unknown,     // nothing known: the next frame goes out whole
@@ -80,162 +70,59 @@ struct Frame {
   int cursorColumn = 0;
 };
 
-struct TerminalState {
+// The session: the terminal taken over, how it was found, and where a
+// suspension or a failure during a wait stands.
+struct TerminalSession {
   bool active = false;
   int descriptor = -1;
   termios originalModes{};
+  bool suspending = false;
+  int failure = kResultOk;     // of a redraw during a wait that is not for a key
+  std::string substituteNote;  // told at the end when TERM named no terminal known
+};
+
+// What the terminal can do and shows, and the frames sent to it.
+struct TerminalDisplay {
   TerminalCapabilities caps;
-  std::vector<KeyString> keyStrings;  // what its keys send, from terminfo
-  int height = kScreenRows;           // the terminal's size
+  int height = kScreenRows;  // the terminal's size
   int width = kScreenColumns;
   Shows shows = Shows::Unknown;
   TerminalPicture shown;  // with Shows::Screen, what the terminal shows
   // The frame last presented, to tell whether anything changed since and to
   // send again; none before the first.
   std::optional<Frame> presented;
-  ByteReader input;
-  bool escapeWaitOver = false;  // the rest of a sequence did not come in time
-  bool sending = false;         // a write to the terminal is under way
-  bool suspending = false;
+  bool sending = false;     // a write to the terminal is under way
   bool redrawOwed = false;  // a suspension cut a frame short: all goes out again
-  int failure = kResultOk;  // of a redraw during a wait that is not for a key
-  // Signals reach the key wait through a pipe.
-  int signalPipe[2] = {-1, -1};
-  int handledSignals[_NSIG] = {};  // at most one of each
-  struct sigaction foundActions[_NSIG] = {};
-  std::size_t handledCount = 0;
-  sigset_t foundMask{};        // blocked signals are unblocked while the program runs
-  std::string substituteNote;  // told at the end when TERM named no terminal known
 };
 
-TerminalState tty;
-
-// What a fault's handler sends and sets, made ready at start: it may call
-// only what is safe in a signal handler.
-struct FaultExit {
-  char leave[256] = {};
-  std::size_t length = 0;
-  int descriptor = -1;
-  termios modes{};
-  volatile std::sig_atomic_t armed = 0;
+// The terminal's bytes on their way to keys.
+struct TerminalInput {
+  ByteReader bytes;
+  std::vector<KeyString> keyStrings;  // what its keys send, from terminfo
+  bool escapeWaitOver = false;        // the rest of a sequence did not come in time
 };
-FaultExit faultExit;
-// The faults' handler runs on a stack of its own: a stack overflow is one.
-alignas(16) char faultStack[65536];
 
-volatile std::sig_atomic_t pendingSuspend = 0;
-volatile std::sig_atomic_t pendingResize = 0;
-volatile std::sig_atomic_t pendingContinue = 0;
-
-void onSignal(int signalNumber) {
-  const int savedErrno = errno;
-  switch (signalNumber) {
-    case SIGWINCH: pendingResize = 1; break;
-    case SIGTSTP: pendingSuspend = 1; break;
-    case SIGCONT: pendingContinue = 1; break;
-    default:
-      if (terminationSignal == 0) terminationSignal = signalNumber;
-      break;
-  }
-  const char wake = 1;
-  (void)!write(tty.signalPipe[1], &wake, 1);
-  errno = savedErrno;
-}
-
-// Gives the terminal back and lets the fault end the program: on return a
-// real fault happens again, and a sent signal is delivered, both now with
-// the default action.
-void onFault(int signalNumber) {
-  if (faultExit.armed != 0) {
-    faultExit.armed = 0;
-    (void)!write(faultExit.descriptor, faultExit.leave, faultExit.length);
-    tcsetattr(faultExit.descriptor, TCSANOW, &faultExit.modes);
-  }
-  removePendingFiles();
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);
-}
-
-// Without SA_RESTART, so that a signal interrupts whatever call is waiting.
-void handleSignal(int signalNumber, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigfillset(&action.sa_mask);
-  sigaction(signalNumber, &action, nullptr);
-}
-
-void installSignalHandlers() {
-  tty.handledCount = 0;
-  const auto take = [](int signalNumber, bool keepIgnored) {
-    struct sigaction found {};
-    sigaction(signalNumber, nullptr, &found);
-    if (keepIgnored && found.sa_handler == SIG_IGN) return;
-    tty.handledSignals[tty.handledCount] = signalNumber;
-    tty.foundActions[tty.handledCount] = found;
-    ++tty.handledCount;
-    handleSignal(signalNumber, onSignal);
-  };
-  for (const int signalNumber : kIgnorableSignals) take(signalNumber, true);
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    take(signalNumber, true);
-  }
-  for (const int signalNumber : kOtherSignals) take(signalNumber, false);
-  stack_t stack{};
-  stack.ss_sp = faultStack;
-  stack.ss_size = sizeof faultStack;
-  sigaltstack(&stack, nullptr);
-  for (const int signalNumber : kFaultSignals) {
-    struct sigaction found {};
-    sigaction(signalNumber, nullptr, &found);
-    if (found.sa_handler == SIG_IGN) continue;
-    tty.handledSignals[tty.handledCount] = signalNumber;
-    tty.foundActions[tty.handledCount] = found;
-    ++tty.handledCount;
-    struct sigaction action {};
-    action.sa_handler = onFault;
-    action.sa_flags = SA_ONSTACK;
-    sigfillset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
-  }
-  sigset_t handled;
-  sigemptyset(&handled);
-  for (std::size_t i = 0; i < tty.handledCount; ++i) sigaddset(&handled, tty.handledSignals[i]);
-  sigprocmask(SIG_UNBLOCK, &handled, &tty.foundMask);
-}
-
-void restoreSignalHandlers() {
-  if (tty.handledCount == 0) return;
-  sigprocmask(SIG_SETMASK, &tty.foundMask, nullptr);
-  for (std::size_t i = 0; i < tty.handledCount; ++i) {
-    sigaction(tty.handledSignals[i], &tty.foundActions[i], nullptr);
-  }
-  tty.handledCount = 0;
-}
-
-void unblockSignal(int signalNumber) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
+TerminalSession tty;
+TerminalDisplay display;
+TerminalInput input;
 
 std::string cursorTo(int row, int column) {
-  return expandCapability(tty.caps.cursorAddress, row, column);
+  return expandCapability(display.caps[Cap::CursorAddress], row, column);
 }
 
-bool tooSmall() { return tty.height < kLeastRows || tty.width < kLeastColumns; }
+bool tooSmall() { return display.height < kLeastRows || display.width < kLeastColumns; }
 // Larger than the screen: the rest stays cleared.
-bool hasMargins() { return tty.height > kScreenRows || tty.width > kScreenColumns; }
+bool hasMargins() { return display.height > kScreenRows || display.width > kScreenColumns; }
 
 // Where the screen stands on the terminal: centred where there is room, else
 // from the top left with the rest left out.
 FramePlacement placement() {
-  return FramePlacement{tty.height,
-                        tty.width,
-                        std::max(0, (tty.height - kScreenRows) / 2),
-                        std::max(0, (tty.width - kScreenColumns) / 2),
-                        std::min(tty.height, kScreenRows),
-                        std::min(tty.width, kScreenColumns)};
+  return FramePlacement{display.height,
+                        display.width,
+                        std::max(0, (display.height - kScreenRows) / 2),
+                        std::max(0, (display.width - kScreenColumns) / 2),
+                        std::min(display.height, kScreenRows),
+                        std::min(display.width, kScreenColumns)};
 }
 
 // On a cleared terminal, in its default colours.
@@ -243,15 +130,15 @@ std::string sizeNotice() {
   char least[64];
   std::snprintf(least, sizeof least, "to at least %d x %d.", kLeastColumns, kLeastRows);
   char size[64];
-  std::snprintf(size, sizeof size, "(now %d x %d)", tty.width, tty.height);
+  std::snprintf(size, sizeof size, "(now %d x %d)", display.width, display.height);
   const std::string_view notice[] = {"Please enlarge the terminal", least, size};
   std::string out;
   for (int i = 0; i < 3; ++i) {
     const int length = static_cast<int>(notice[i].size());
-    const int row = tty.height / 2 - 1 + i;
-    if (row < 0 || row >= tty.height) continue;
-    out += cursorTo(row, tty.width > length ? (tty.width - length) / 2 : 0);
-    out += notice[i].substr(0, static_cast<std::size_t>(std::min(length, tty.width)));
+    const int row = display.height / 2 - 1 + i;
+    if (row < 0 || row >= display.height) continue;
+    out += cursorTo(row, display.width > length ? (display.width - length) / 2 : 0);
+    out += notice[i].substr(0, static_cast<std::size_t>(std::min(length, display.width)));
   }
   return out + cursorTo(0, 0);
 }
@@ -259,18 +146,18 @@ std::string sizeNotice() {
 void takeSize() {
   winsize size{};
   if (ioctl(tty.descriptor, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    tty.height = size.ws_row;
-    tty.width = size.ws_col;
+    display.height = size.ws_row;
+    display.width = size.ws_col;
   } else {
-    tty.height = kScreenRows;
-    tty.width = kScreenColumns;
+    display.height = kScreenRows;
+    display.width = kScreenColumns;
   }
 }
 
 // What the terminal shows is no longer known: the next frame goes out whole.
 void forgetShown() {
-  tty.shows = Shows::Unknown;
-  tty.shown = unknownPicture();
+  display.shows = Shows::Unknown;
+  display.shown = unknownPicture();
 }
 
 // The frame last presented, sent whole on a cleared terminal of the size it
@@ -279,30 +166,30 @@ void forgetShown() {
 std::string redrawBytes() {
   takeSize();
   forgetShown();
-  const std::string cleared = tty.caps.exitAttributes + tty.caps.clearScreen;
+  const std::string cleared = display.caps[Cap::ExitAttributes] + display.caps[Cap::ClearScreen];
   if (tooSmall()) {
-    tty.shows = Shows::SizeNotice;
+    display.shows = Shows::SizeNotice;
     return cleared + sizeNotice();
   }
-  if (!tty.presented) return {};
-  tty.shows = Shows::Screen;
+  if (!display.presented) return {};
+  display.shows = Shows::Screen;
   // Around the screen the terminal keeps its own default colours.
-  const Frame& frame = *tty.presented;
-  return (hasMargins() ? cleared : std::string()) + encodeFrame(tty.shown, frame.cells,
+  const Frame& frame = *display.presented;
+  return (hasMargins() ? cleared : std::string()) + encodeFrame(display.shown, frame.cells,
                                                                 frame.cursorRow, frame.cursorColumn,
-                                                                tty.caps, placement());
+                                                                display.caps, placement());
 }
 
 int send(std::string_view bytes) {
-  const bool nested = tty.sending;
-  tty.sending = true;
+  const bool nested = display.sending;
+  display.sending = true;
   int result = writeAll(tty.descriptor, bytes);
   // A suspension cut the bytes short: once back, the screen goes out whole.
-  while (!nested && result == kResultOk && tty.redrawOwed) {
-    tty.redrawOwed = false;
-    result = writeAll(tty.descriptor, tty.caps.enterAltScreen + redrawBytes());
+  while (!nested && result == kResultOk && display.redrawOwed) {
+    display.redrawOwed = false;
+    result = writeAll(tty.descriptor, display.caps[Cap::EnterAltScreen] + redrawBytes());
   }
-  tty.sending = nested;
+  display.sending = nested;
   // A terminal that has gone shows up as the end of its input.
   return result == kWriteNotCompleted ? kEndOfConsoleInput : result;
 }
@@ -312,24 +199,24 @@ int redraw() { return send(redrawBytes()); }
 // Shows what changed since the frame last presented, if anything did; all of
 // it where what the terminal shows is not known.
 int present(const ScreenView& screen) {
-  const bool same = tty.presented && screen.cursorRow == tty.presented->cursorRow &&
-                    screen.cursorColumn == tty.presented->cursorColumn &&
-                    screen.cells == tty.presented->cells;
-  if (same && tty.shows != Shows::Unknown) return kResultOk;
+  const bool same = display.presented && screen.cursorRow == display.presented->cursorRow &&
+                    screen.cursorColumn == display.presented->cursorColumn &&
+                    screen.cells == display.presented->cells;
+  if (same && display.shows != Shows::Unknown) return kResultOk;
   if (!same) {
     // Copied in place: a new Frame would copy the cells twice.
-    Frame& frame = tty.presented ? *tty.presented : tty.presented.emplace();
+    Frame& frame = display.presented ? *display.presented : display.presented.emplace();
     frame.cells = screen.cells;
     frame.cursorRow = screen.cursorRow;
     frame.cursorColumn = screen.cursorColumn;
   }
-  switch (tty.shows) {
+  switch (display.shows) {
     case Shows::Unknown: return redraw();
     case Shows::SizeNotice: return kResultOk;
     case Shows::Screen: break;
   }
-  return send(encodeFrame(tty.shown, screen.cells, screen.cursorRow, screen.cursorColumn, tty.caps,
-                          placement()));
+  return send(encodeFrame(display.shown, screen.cells, screen.cursorRow, screen.cursorColumn,
+                          display.caps, placement()));
 }
 
 void setProgramModes() {
@@ -346,24 +233,14 @@ void setProgramModes() {
 // does not act on its alternate screen (GNU screen by default) cleared, as
 // one without.
 std::string plainScreen() {
-  const TerminalCapabilities& caps = tty.caps;
-  return caps.exitAttributes + caps.clearScreen + caps.leaveAltScreen;
-}
-
-// The leave sequence and the modes found, for a fault's handler.
-void armFaultExit() {
-  const std::string leave = plainScreen();
-  faultExit.length = std::min(leave.size(), sizeof faultExit.leave);
-  std::memcpy(faultExit.leave, leave.data(), faultExit.length);
-  faultExit.descriptor = tty.descriptor;
-  faultExit.modes = tty.originalModes;
-  faultExit.armed = 1;
+  const TerminalCapabilities& caps = display.caps;
+  return caps[Cap::ExitAttributes] + caps[Cap::ClearScreen] + caps[Cap::LeaveAltScreen];
 }
 
 int enterFullScreen() {
   setProgramModes();
-  if (const int result = send(tty.caps.enterAltScreen); result != kResultOk) return result;
-  return redraw();
+  const int result = send(display.caps[Cap::EnterAltScreen]);
+  return result != kResultOk ? result : redraw();
 }
 
 // The terminal as it was found, for a suspension or the end. Output it has
@@ -379,17 +256,11 @@ void leaveFullScreen(std::string_view lastBytes) {
 }
 
 // Gives the terminal back and stops, until fg.
-void stopUntilContinued() {
+void suspend() {
   tty.suspending = true;
   leaveFullScreen(plainScreen());
   forgetShown();
-  handleSignal(SIGTSTP, SIG_DFL);
-  unblockSignal(SIGTSTP);
-  raise(SIGTSTP);
-  // Here again after fg.
-  handleSignal(SIGTSTP, onSignal);
-  pendingContinue = 0;
-  pendingResize = 0;
+  stopUntilContinued();
   tty.suspending = false;
 }
 
@@ -399,27 +270,27 @@ void stopUntilContinued() {
 // being sent, a suspension cuts it short: it is dropped and the screen owed
 // whole once back (redrawOwed); fg and a resize wait until it has gone out.
 int serveSuspendAndResize() {
-  if (pendingSuspend != 0) {
-    pendingSuspend = 0;
-    const bool frameCut = tty.sending;
+  if (signalNotes.suspend != 0) {
+    signalNotes.suspend = 0;
+    const bool frameCut = display.sending;
     if (frameCut) tcflush(tty.descriptor, TCOFLUSH);
-    stopUntilContinued();
+    suspend();
     if (frameCut) {
       setProgramModes();
-      tty.redrawOwed = true;
+      display.redrawOwed = true;
       return kResultOk;
     }
-    pendingContinue = 1;
+    signalNotes.resumed = 1;
   }
-  if (tty.sending) return kResultOk;
+  if (display.sending) return kResultOk;
   int result = kResultOk;
-  if (pendingContinue != 0) {
-    pendingContinue = 0;
-    pendingResize = 0;
+  if (signalNotes.resumed != 0) {
+    signalNotes.resumed = 0;
+    signalNotes.resize = 0;
     result = enterFullScreen();
   }
-  if (result == kResultOk && pendingResize != 0) {
-    pendingResize = 0;
+  if (result == kResultOk && signalNotes.resize != 0) {
+    signalNotes.resize = 0;
     result = redraw();
   }
   return result;
@@ -437,7 +308,7 @@ int serveSignals() {
 bool serveSignalsDuringWait() {
   if (tty.suspending) return true;
   const int result = serveSuspendAndResize();
-  if (tty.sending && tty.redrawOwed) return false;  // the screen goes out whole anyway
+  if (display.sending && display.redrawOwed) return false;  // the screen goes out whole anyway
   if (result != kResultOk && result != kStoppedBySignal) tty.failure = result;
   return true;
 }
@@ -445,29 +316,25 @@ bool serveSignalsDuringWait() {
 // Waits for more bytes of the terminal, or for a signal; at most timeoutMs
 // (-1 for ever). Sets escapeWaitOver when the time ran out.
 int waitForBytes(int timeoutMs) {
-  pollfd watched[2] = {{tty.descriptor, POLLIN, 0}, {tty.signalPipe[0], POLLIN, 0}};
+  pollfd watched[2] = {{tty.descriptor, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
   const int ready = poll(watched, 2, timeoutMs);
   if (ready < 0) return errno == EINTR ? kResultOk : kEndOfConsoleInput;
   if (ready == 0) {
-    tty.escapeWaitOver = true;
+    input.escapeWaitOver = true;
     return kResultOk;
   }
-  if (watched[1].revents != 0) {  // what the signals asked for is served next
-    char drained[32];
-    while (read(tty.signalPipe[0], drained, sizeof drained) > 0) {
-    }
-  }
+  if (watched[1].revents != 0) drainSignalWake();  // what the signals asked for is served next
   if ((watched[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return kResultOk;
-  const int result = fillReader(tty.input);
+  const int result = fillReader(input.bytes);
   if (result == kStoppedBySignal) return result;
-  if (result != kResultOk || tty.input.ended) return kEndOfConsoleInput;
-  tty.escapeWaitOver = false;
+  if (result != kResultOk || input.bytes.ended) return kEndOfConsoleInput;
+  input.escapeWaitOver = false;
   return kResultOk;
 }
 
 // Whether the terminal or a signal has something for the program now.
 bool inputWaiting() {
-  pollfd watched[2] = {{tty.descriptor, POLLIN, 0}, {tty.signalPipe[0], POLLIN, 0}};
+  pollfd watched[2] = {{tty.descriptor, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
   return poll(watched, 2, 0) > 0;
 }
 
@@ -497,22 +364,22 @@ bool startTerminal() {
       return false;
     }
   }
-  tty.caps = readTerminalCapabilities();
-  tty.keyStrings = readKeyStrings();
-  if (tty.caps.cursorAddress.empty() || pipe2(tty.signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  display.caps = readTerminalCapabilities();
+  input.keyStrings = readKeyStrings();
+  if (display.caps[Cap::CursorAddress].empty() || !takeTerminalSignals()) {
     close(descriptor);
     return false;
   }
   tty.descriptor = descriptor;
-  tty.input.descriptor = descriptor;
-  installSignalHandlers();
+  input.bytes.descriptor = descriptor;
   onInterruptedWait = serveSignalsDuringWait;
   tty.active = true;
   noteSessionTerminal(descriptor);
   // Nothing is drawn yet: the first wait for a key shows the screen.
   setProgramModes();
-  armFaultExit();
-  (void)send(tty.caps.enterAltScreen);
+  // The leave sequence and the modes found, for a fault's handler.
+  armFaultExit(descriptor, plainScreen(), tty.originalModes);
+  (void)send(display.caps[Cap::EnterAltScreen]);
   takeSize();
   forgetShown();
   return true;
@@ -523,16 +390,20 @@ bool terminalActive() { return tty.active; }
 int terminalReadKey(const ScreenView& screen, Key& key) {
   if (tty.failure != kResultOk) return tty.failure;
   for (;;) {
-    if (const int result = serveSignals(); result != kResultOk) return result;
-    if (hasUnreadBytes(tty.input)) {
+    // One flag for every signal, so that a key of a paste costs no call here.
+    if (signalNotes.arrived != 0) {
+      signalNotes.arrived = 0;
+      if (const int result = serveSignals(); result != kResultOk) return result;
+    }
+    if (hasUnreadBytes(input.bytes)) {
       // A key longer than the buffer is not waited for.
-      const bool full = tty.input.start == 0 && tty.input.end == kReadAheadSize;
+      const bool full = input.bytes.start == 0 && input.bytes.end == kReadAheadSize;
       const DecodedKey decoded =
-          decodeKey(unreadBytes(tty.input), tty.escapeWaitOver || full, tty.keyStrings);
+          decodeKey(unreadBytes(input.bytes), input.escapeWaitOver || full, input.keyStrings);
       if (!decoded.needMoreBytes) {
-        const bool redrawAsked = decoded.used == 1 && unreadBytes(tty.input)[0] == kRedrawByte;
-        tty.input.start += decoded.used;
-        tty.escapeWaitOver = false;
+        const bool redrawAsked = decoded.used == 1 && unreadBytes(input.bytes)[0] == kRedrawByte;
+        input.bytes.start += decoded.used;
+        input.escapeWaitOver = false;
         // Shown whole at the wait for the next key that has not come.
         if (redrawAsked) forgetShown();
         if (decoded.key.kind == KeyKind::Other) continue;
@@ -545,7 +416,7 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
     if (!inputWaiting()) {
       if (const int result = present(screen); result != kResultOk) return result;
     }
-    const int timeoutMs = hasUnreadBytes(tty.input) ? kEscapeWaitMs : -1;
+    const int timeoutMs = hasUnreadBytes(input.bytes) ? kEscapeWaitMs : -1;
     if (const int result = waitForBytes(timeoutMs); result != kResultOk) return result;
   }
 }
@@ -553,18 +424,19 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
 void restoreTerminal(TerminalEnding ending, const ScreenView& screen) {
   if (!tty.active) return;
   tty.active = false;
-  faultExit.armed = 0;
+  disarmFaultExit();
   noteSessionEnded();
   onInterruptedWait = nullptr;
-  const bool finalScreenStays = tty.caps.leaveAltScreen.empty() && !tooSmall() && !hasMargins() &&
-                                ending == TerminalEnding::Finished && terminationSignal == 0;
+  const bool finalScreenStays = display.caps[Cap::LeaveAltScreen].empty() && !tooSmall() &&
+                                !hasMargins() && ending == TerminalEnding::Finished &&
+                                terminationSignal == 0;
   // Where no screen of the user's own comes back, the final screen stays,
   // with the cursor at its top left; a larger terminal is cleared whole.
   leaveFullScreen(finalScreenStays
-                      ? encodeFrame(tty.shown, screen.cells, 0, 0, tty.caps, placement()) +
-                            tty.caps.exitAttributes
+                      ? encodeFrame(display.shown, screen.cells, 0, 0, display.caps, placement()) +
+                            display.caps[Cap::ExitAttributes]
                       : plainScreen());
-  restoreSignalHandlers();
+  restoreSignals();
   // For a person; a standard error that is gone is no matter.
   if (!tty.substituteNote.empty()) (void)writeAll(STDERR_FILENO, tty.substituteNote);
 }

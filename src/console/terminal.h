@@ -1,6 +1,7 @@
 // The full-screen terminal: shows the screen it is handed on /dev/tty and
-// turns the terminal's bytes into keys. Raw mode, the alternate screen,
-// resizing, suspending and signals are handled here and nowhere else.
+// turns the terminal's bytes into keys. Raw mode, the alternate screen and
+// what a resize, Ctrl-Z and fg ask of the screen are handled here; the
+// signals themselves are taken in signals.
 #pragma once
 
 #include "console/key.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <vector>
 
 #include "console/colours.h"
@@ -12,6 +13,33 @@
 #include <term.h>
 
 namespace {
+
+// The terminfo name of each Cap, in the order of the enum.
+struct CapabilityName {
+  Cap cap;
+  const char* name;
+};
+constexpr CapabilityName kCapabilityNames[] = {
+    {Cap::ParmLeft, "cub"},         {Cap::ParmRight, "cuf"},        {Cap::ParmUp, "cuu"},
+    {Cap::ParmDown, "cud"},         {Cap::ColumnAddress, "hpa"},    {Cap::RowAddress, "vpa"},
+    {Cap::EraseChars, "ech"},       {Cap::RepeatChar, "rep"},       {Cap::CursorLeft, "cub1"},
+    {Cap::CursorRight, "cuf1"},     {Cap::CursorUp, "cuu1"},        {Cap::CursorDown, "cud1"},
+    {Cap::CursorAddress, "cup"},    {Cap::CarriageReturn, "cr"},    {Cap::ClearScreen, "clear"},
+    {Cap::ClearToEol, "el"},        {Cap::InsertCharacter, "ich1"}, {Cap::ParmInsert, "ich"},
+    {Cap::EnterInsert, "smir"},     {Cap::LeaveInsert, "rmir"},     {Cap::ExitAttributes, "sgr0"},
+    {Cap::EnterBold, "bold"},       {Cap::EnterReverse, "rev"},     {Cap::EnterStandout, "smso"},
+    {Cap::SetForeground, "setaf"},  {Cap::SetBackground, "setab"},  {Cap::EnterAltScreen, "smcup"},
+    {Cap::LeaveAltScreen, "rmcup"},
+};
+static_assert(std::size(kCapabilityNames) == kCapCount, "a name for every capability");
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kCapCount; ++i) {
+        if (static_cast<std::size_t>(kCapabilityNames[i].cap) != i) return false;
+      }
+      return true;
+    }(),
+    "the names in the order of the enum");
 
 // Strips "$<...>" padding, which only slow terminals need.
 std::string withoutPadding(std::string_view text) {
@@ -163,12 +191,13 @@ std::string changeAttributes(const TerminalCapabilities& caps, TerminalPen& pen,
   std::vector<std::string> parts;
   // Only a reset turns bold or reverse off.
   if (pen.bold < 0 || pen.reverse < 0 || pen.bold > target.bold || pen.reverse > target.reverse) {
-    parts.push_back(caps.exitAttributes);
-    if (!caps.exitAttributes.empty()) pen = TerminalPen{-1, -1, 0, 0};
+    parts.push_back(caps[Cap::ExitAttributes]);
+    if (!caps[Cap::ExitAttributes].empty()) pen = TerminalPen{-1, -1, 0, 0};
   }
-  if (target.bold > std::max(pen.bold, 0)) parts.push_back(caps.enterBold);
+  if (target.bold > std::max(pen.bold, 0)) parts.push_back(caps[Cap::EnterBold]);
   if (target.reverse > std::max(pen.reverse, 0)) {
-    parts.push_back(caps.enterReverse.empty() ? caps.enterStandout : caps.enterReverse);
+    parts.push_back(caps[Cap::EnterReverse].empty() ? caps[Cap::EnterStandout]
+                                                    : caps[Cap::EnterReverse]);
   }
   pen.bold = target.bold;
   pen.reverse = target.reverse;
@@ -176,10 +205,12 @@ std::string changeAttributes(const TerminalCapabilities& caps, TerminalPen& pen,
     // After a pen that is not known the first sequence sets both colours.
     const bool both = pen.foreground < 0 || pen.background < 0;
     if (both || pen.foreground != target.foreground) {
-      parts.push_back(expandCapability(caps.setForeground, terminalIndex(caps, target.foreground)));
+      parts.push_back(
+          expandCapability(caps[Cap::SetForeground], terminalIndex(caps, target.foreground)));
     }
     if (both || pen.background != target.background) {
-      parts.push_back(expandCapability(caps.setBackground, terminalIndex(caps, target.background)));
+      parts.push_back(
+          expandCapability(caps[Cap::SetBackground], terminalIndex(caps, target.background)));
     }
     pen.foreground = target.foreground;
     pen.background = target.background;
@@ -189,36 +220,11 @@ std::string changeAttributes(const TerminalCapabilities& caps, TerminalPen& pen,
 
 TerminalCapabilities readTerminalCapabilities() {
   TerminalCapabilities caps;
-  caps.clearScreen = stringCapability("clear");
-  caps.cursorAddress = stringCapability("cup");
-  caps.carriageReturn = stringCapability("cr");
-  caps.cursorLeft = stringCapability("cub1");
-  caps.cursorRight = stringCapability("cuf1");
-  caps.cursorUp = stringCapability("cuu1");
-  caps.cursorDown = stringCapability("cud1");
-  caps.parmLeft = stringCapability("cub");
-  caps.parmRight = stringCapability("cuf");
-  caps.parmUp = stringCapability("cuu");
-  caps.parmDown = stringCapability("cud");
-  caps.columnAddress = stringCapability("hpa");
-  caps.rowAddress = stringCapability("vpa");
-  caps.eraseChars = stringCapability("ech");
-  caps.clearToEol = stringCapability("el");
-  caps.repeatChar = stringCapability("rep");
-  caps.insertCharacter = stringCapability("ich1");
-  caps.parmInsert = stringCapability("ich");
-  caps.enterInsert = stringCapability("smir");
-  caps.leaveInsert = stringCapability("rmir");
-  caps.exitAttributes = stringCapability("sgr0");
-  caps.enterBold = stringCapability("bold");
-  caps.enterReverse = stringCapability("rev");
-  caps.enterStandout = stringCapability("smso");
-  caps.setForeground = stringCapability("setaf");
-  caps.setBackground = stringCapability("setab");
-  caps.enterAltScreen = stringCapability("smcup");
-  caps.leaveAltScreen = stringCapability("rmcup");
+  for (const CapabilityName& entry : kCapabilityNames) {
+    caps[entry.cap] = stringCapability(entry.name);
+  }
   caps.colours = std::max(tigetnum("colors"), 0);
-  if (caps.setForeground.empty() || caps.setBackground.empty()) caps.colours = 0;
+  if (caps[Cap::SetForeground].empty() || caps[Cap::SetBackground].empty()) caps.colours = 0;
   caps.backColourErase = tigetflag("bce") > 0;
   caps.autoMargins = tigetflag("am") > 0;
   caps.newlineGlitch = tigetflag("xenl") > 0;

@@ -2,47 +2,65 @@
 // expansion of its parameter strings.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/key.h"
 
+// The string capabilities the program uses. Each one's terminfo name is in
+// kCapabilityNames (terminfo.cpp), at its place in this list; those that
+// take a count or a place come first, so that the encoder can keep their
+// lengths in a table of kCountedCaps rows.
+enum class Cap : std::uint8_t {
+  ParmLeft,         // cub: left by a count
+  ParmRight,        // cuf
+  ParmUp,           // cuu
+  ParmDown,         // cud
+  ColumnAddress,    // hpa: to a column of the cursor's row
+  RowAddress,       // vpa: to a row, in the cursor's column
+  EraseChars,       // ech: blanks a count of cells from the cursor on
+  RepeatChar,       // rep: a character a count of times
+  CursorLeft,       // cub1: one cell left
+  CursorRight,      // cuf1
+  CursorUp,         // cuu1
+  CursorDown,       // cud1
+  CursorAddress,    // cup: to a row and a column
+  CarriageReturn,   // cr
+  ClearScreen,      // clear
+  ClearToEol,       // el
+  InsertCharacter,  // ich1
+  ParmInsert,       // ich
+  EnterInsert,      // smir: insert mode
+  LeaveInsert,      // rmir
+  ExitAttributes,   // sgr0: the plain pen
+  EnterBold,        // bold
+  EnterReverse,     // rev
+  EnterStandout,    // smso
+  SetForeground,    // setaf: a text colour by its palette index
+  SetBackground,    // setab
+  EnterAltScreen,   // smcup
+  LeaveAltScreen,   // rmcup
+};
+constexpr std::size_t kCapCount = static_cast<std::size_t>(Cap::LeaveAltScreen) + 1;
+constexpr std::size_t kCountedCaps = static_cast<std::size_t>(Cap::RepeatChar) + 1;
+
 // What the terminal's terminfo entry offers; an empty string where it has
 // no such capability. Padding ("$<...>") is already stripped.
 struct TerminalCapabilities {
-  std::string clearScreen;       // clear
-  std::string cursorAddress;     // cup
-  std::string carriageReturn;    // cr
-  std::string cursorLeft;        // cub1
-  std::string cursorRight;       // cuf1
-  std::string cursorUp;          // cuu1
-  std::string cursorDown;        // cud1
-  std::string parmLeft;          // cub
-  std::string parmRight;         // cuf
-  std::string parmUp;            // cuu
-  std::string parmDown;          // cud
-  std::string columnAddress;     // hpa
-  std::string rowAddress;        // vpa
-  std::string eraseChars;        // ech
-  std::string clearToEol;        // el
-  std::string repeatChar;        // rep
-  std::string insertCharacter;   // ich1
-  std::string parmInsert;        // ich
-  std::string enterInsert;       // smir
-  std::string leaveInsert;       // rmir
-  std::string exitAttributes;    // sgr0
-  std::string enterBold;         // bold
-  std::string enterReverse;      // rev
-  std::string enterStandout;     // smso
-  std::string setForeground;     // setaf
-  std::string setBackground;     // setab
-  std::string enterAltScreen;    // smcup
-  std::string leaveAltScreen;    // rmcup
-  int colours = 0;               // colors; below 8 the terminal is monochrome
-  bool backColourErase = false;  // bce
-  bool autoMargins = false;      // am
-  bool newlineGlitch = false;    // xenl
+  std::array<std::string, kCapCount> strings;  // by Cap
+  int colours = 0;                             // colors; below 8 the terminal is monochrome
+  bool backColourErase = false;                // bce
+  bool autoMargins = false;                    // am
+  bool newlineGlitch = false;                  // xenl
+
+  const std::string& operator[](Cap which) const {
+    return strings[static_cast<std::size_t>(which)];
+  }
+  std::string& operator[](Cap which) { return strings[static_cast<std::size_t>(which)]; }
 };
 
 // The capabilities of the terminal that setupterm last loaded.

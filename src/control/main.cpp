@@ -6,6 +6,7 @@
 #include "console/byte_io.h"
 #include "console/line_mode.h"
 #include "console/random_source.h"
+#include "console/signals.h"
 #include "console/terminal.h"
 #include "console/text_console.h"
 #include "control/command_line.h"
@@ -39,6 +40,8 @@ int main(int argumentCount, char* arguments[]) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   if (batch) {
+    // A signal removes the map's new file and ends the batch at once.
+    takeEndingSignals();
     runSurvey(options.survey, options.recordPath, options.seed.value_or(clockSeed()), outputClosed);
   }
   if (options.seed) seedWorldsFrom(*options.seed);
@@ -46,7 +49,9 @@ int main(int argumentCount, char* arguments[]) {
   // Opened before the first world, so that a wrong path stops at once.
   if (options.recordPath) openWorldTable(*options.recordPath);
   if (!startTerminal()) {
-    // No screen shows the console's cells: the dialogue goes out as text.
+    // No screen shows the console's cells: the dialogue goes out as text,
+    // and a signal removes a new corvande.dat and ends the program at once.
+    takeEndingSignals();
     startLineMode();
     console.cellsKept = false;
   }

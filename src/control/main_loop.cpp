@@ -13,8 +13,8 @@
 #include "report/world_file.h"
 #include "survey/world_table.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0101; }
 std::string anotherAnswer;
-
 // Single characters are assigned: GCC 12 at -O3 warns wrongly (-Wrestrict)
 // about a std::string assigned a string literal of one character.
 void askAnotherWorld() {

@@ -5,7 +5,7 @@
 #include "console/colours.h"
 #include "console/runtime_error.h"
 #include "console/text_console.h"
-
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0102; }
 void selectPanel() {
   check(setWindow(kPanelWindow.x1, kPanelWindow.y1, kPanelWindow.x2, kPanelWindow.y2));
   check(setBackgroundColour(kPanelBackground));

@@ -10,8 +10,8 @@
 #include "generation/dice.h"
 #include "generation/world_record.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0302; }
 namespace {
-
 constexpr std::size_t kAnswerCapacity = 255;
 
 constexpr std::string_view kPortList[] = {

@@ -3,8 +3,8 @@
 #include "console/runtime_error.h"
 #include "console/text_console.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0401; }
 namespace {
-
 constexpr const char* kConfigFileName = "corvande.dat";
 constexpr std::size_t kPathCapacity = 255;
 // The words after a missing corvande.dat tell how to make one.

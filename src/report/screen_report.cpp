@@ -8,8 +8,8 @@
 #include "report/profile_line.h"
 #include "report/report_lines.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0402; }
 namespace {
-
 constexpr std::size_t kWaitCapacity = 255;
 constexpr std::size_t kNameCapacity = 13;
 constexpr std::size_t kHexLocationCapacity = 5;

@@ -7,8 +7,8 @@
 #include "report/profile_line.h"
 #include "report/report_lines.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0403; }
 bool standardOutputHoldsWorld = false;
-
 void writeWorldFile() {
   // The world before this one on the standard output ended on its profile
   // line, without a line end: one CR LF keeps the two apart. A file on disk

@@ -10,6 +10,8 @@
 #include "survey/routes.h"
 #include "survey/sector_map.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0504; }
+
 namespace {
 
 struct MapFiles {
@@ -17,14 +19,6 @@ struct MapFiles {
   TextFile metadata = describedFile("the metadata", {});
 };
 MapFiles files;
-
-// check for the map's writes. A reader that has gone (the reader of a map
-// sent to a pipe) ends the batch at once and quietly, as SIGPIPE's own
-// default would have, once no file is left half made.
-void checkWrite(int result, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-  if (result != kResultOk && lastFileFailure().errorNumber == EPIPE) endAsSignalled(SIGPIPE);
-  check(result, file, line);
-}
 
 int writeToMap(void* /*context*/, std::string_view bytes) { return writeText(files.map, bytes); }
 

@@ -13,6 +13,8 @@
 #include "console/runtime_error.h"
 #include "survey/hex_grid.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0503; }
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -18,17 +18,11 @@
 #include "survey/world_names.h"
 #include "survey/world_table.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0502; }
+
 namespace {
 
 TextFile output = describedFile("the worlds", {});
-
-// check for the batch's writes. A reader that has gone (| head, or the
-// reader of a map sent to a pipe) ends the batch at once and quietly, as
-// SIGPIPE's own default would have, once no file is left half made.
-void checkWrite(int result, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-  if (result != kResultOk && lastFileFailure().errorNumber == EPIPE) endAsSignalled(SIGPIPE);
-  check(result, file, line);
-}
 
 // What goes to standard output and to the table, world by world.
 struct Batch {

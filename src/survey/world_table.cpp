@@ -7,8 +7,8 @@
 #include "console/text_file.h"
 #include "generation/world_record.h"
 
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0501; }
 namespace {
-
 TextFile table = describedFile("the world table", {});
 bool tableWithAllegiance = false;
 

@@ -171,8 +171,8 @@ std::string cellFault(const VTermScreenCell& cell, const ConsoleCell& want, bool
 // libvterm started it.
 void expectShows(VTerm* vt, const ScreenCells& wanted, CursorCell cursor,
                  const TerminalCapabilities& caps) {
-  const bool inserts =
-      !caps.insertCharacter.empty() || !caps.parmInsert.empty() || !caps.enterInsert.empty();
+  const bool inserts = !caps[Cap::InsertCharacter].empty() || !caps[Cap::ParmInsert].empty() ||
+                       !caps[Cap::EnterInsert].empty();
   const bool lastCellLeft = caps.autoMargins && !caps.newlineGlitch && !inserts &&
                             !(caps.backColourErase || caps.colours < 8);
   VTermScreen* screen = vterm_obtain_screen(vt);
@@ -240,7 +240,7 @@ class FrameEncoderTable : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(FrameEncoderTable, TerminalShowsTheWantedFrame) {
   const FrameCase& test = GetParam();
   const TerminalCapabilities caps = capabilitiesOf(test.terminal);
-  ASSERT_FALSE(caps.cursorAddress.empty());
+  ASSERT_FALSE(caps[Cap::CursorAddress].empty());
   VTermPointer vt = newTerminal(std::string_view(test.terminal) == "xterm-256color");
   TerminalPicture picture = unknownPicture();
   if (test.shown != Screen::Unknown) {
@@ -378,14 +378,14 @@ const SavingCase kSavingCases[] = {
      {16, 18},
      [](ScreenCells& cells) { put(cells, 14, 50, "end"); },
      {16, 18},
-     [](const TerminalCapabilities& c) { return expandCapability(c.eraseChars, 40); },
+     [](const TerminalCapabilities& c) { return expandCapability(c[Cap::EraseChars], 40); },
      "EraseCharacters"},
     {"xterm-256color",
      [](ScreenCells& cells) { put(cells, 22, 60, std::string(20, '#'), kLightGrey, kBlue); },
      {16, 18},
      none,
      {16, 18},
-     [](const TerminalCapabilities& c) { return c.clearToEol; },
+     [](const TerminalCapabilities& c) { return c[Cap::ClearToEol]; },
      "EraseToEndOfLine"},
     // Four letters taken away: the erase goes on over the blanks after them.
     {"xterm-256color",
@@ -393,56 +393,56 @@ const SavingCase kSavingCases[] = {
      {16, 18},
      none,
      {16, 18},
-     [](const TerminalCapabilities& c) { return c.clearToEol; },
+     [](const TerminalCapabilities& c) { return c[Cap::ClearToEol]; },
      "EraseToEndOfLinePastTheChange"},
     {"xterm-256color",
      none,
      {16, 18},
      [](ScreenCells& cells) { put(cells, 14, 10, std::string(30, '=')); },
      {16, 18},
-     [](const TerminalCapabilities& c) { return expandCapability(c.repeatChar, '=', 30); },
+     [](const TerminalCapabilities& c) { return expandCapability(c[Cap::RepeatChar], '=', 30); },
      "RepeatCharacter"},
     {"xterm-256color",
      none,
      {16, 18},
      [](ScreenCells& cells) { zOnDesktop(cells, 20, 60); },
      {20, 61},
-     [](const TerminalCapabilities& c) { return expandCapability(c.cursorAddress, 20, 60); },
+     [](const TerminalCapabilities& c) { return expandCapability(c[Cap::CursorAddress], 20, 60); },
      "CursorAddress"},
     {"xterm-256color",
      none,
      {16, 70},
      [](ScreenCells& cells) { put(cells, 16, 5, "Z"); },
      {16, 6},
-     [](const TerminalCapabilities& c) { return expandCapability(c.columnAddress, 5); },
+     [](const TerminalCapabilities& c) { return expandCapability(c[Cap::ColumnAddress], 5); },
      "ColumnAddress"},
     {"xterm-256color",
      none,
      {20, 60},
      [](ScreenCells& cells) { zOnDesktop(cells, 2, 60); },
      {2, 61},
-     [](const TerminalCapabilities& c) { return expandCapability(c.rowAddress, 2); },
+     [](const TerminalCapabilities& c) { return expandCapability(c[Cap::RowAddress], 2); },
      "RowAddress"},
     {"xterm-256color",
      none,
      {5, 60},
      [](ScreenCells& cells) { zOnDesktop(cells, 5, 0); },
      {5, 1},
-     [](const TerminalCapabilities& c) { return c.carriageReturn + "Z"; },
+     [](const TerminalCapabilities& c) { return c[Cap::CarriageReturn] + "Z"; },
      "CarriageReturn"},
     {"xterm-256color",
      none,
      {5, 11},
      [](ScreenCells& cells) { put(cells, 5, 10, "Z"); },
      {5, 11},
-     [](const TerminalCapabilities& c) { return c.cursorLeft + "Z"; },
+     [](const TerminalCapabilities& c) { return c[Cap::CursorLeft] + "Z"; },
      "CursorLeftOnce"},
     {"xterm-256color",
      none,
      {22, 79},
      [](ScreenCells& cells) { zOnDesktop(cells, 22, 70); },
      {22, 71},
-     [](const TerminalCapabilities& c) { return expandCapability(c.parmLeft, 9) + "Z"; },
+     [](const TerminalCapabilities& c) { return expandCapability(c[Cap::ParmLeft], 9) + "Z"; },
      "CursorLeft"},
     // Over the shadow, which the desktop's pen may not write over.
     {"xterm-256color",
@@ -450,28 +450,28 @@ const SavingCase kSavingCases[] = {
      {5, 74},
      [](ScreenCells& cells) { zOnDesktop(cells, 5, 75); },
      {5, 76},
-     [](const TerminalCapabilities& c) { return c.cursorRight + "Z"; },
+     [](const TerminalCapabilities& c) { return c[Cap::CursorRight] + "Z"; },
      "CursorRightOnce"},
     {"xterm-256color",
      none,
      {5, 74},
      [](ScreenCells& cells) { zOnDesktop(cells, 5, 78); },
      {5, 79},
-     [](const TerminalCapabilities& c) { return expandCapability(c.parmRight, 4) + "Z"; },
+     [](const TerminalCapabilities& c) { return expandCapability(c[Cap::ParmRight], 4) + "Z"; },
      "CursorRight"},
     {"xterm-256color",
      none,
      {6, 10},
      [](ScreenCells& cells) { put(cells, 5, 10, "Z"); },
      {5, 11},
-     [](const TerminalCapabilities& c) { return c.cursorUp; },
+     [](const TerminalCapabilities& c) { return c[Cap::CursorUp]; },
      "CursorUpOnce"},
     {"xterm-256color",
      none,
      {15, 10},
      [](ScreenCells& cells) { put(cells, 10, 10, "Z"); },
      {10, 11},
-     [](const TerminalCapabilities& c) { return expandCapability(c.parmUp, 5); },
+     [](const TerminalCapabilities& c) { return expandCapability(c[Cap::ParmUp], 5); },
      "CursorUp"},
     // xterm's cud1 is a line feed, which no motion relies on; ansi's is not.
     {"ansi",
@@ -479,14 +479,14 @@ const SavingCase kSavingCases[] = {
      {5, 10},
      [](ScreenCells& cells) { put(cells, 6, 10, "Z"); },
      {6, 11},
-     [](const TerminalCapabilities& c) { return c.cursorDown; },
+     [](const TerminalCapabilities& c) { return c[Cap::CursorDown]; },
      "CursorDownOnce"},
     {"xterm-256color",
      none,
      {10, 10},
      [](ScreenCells& cells) { put(cells, 15, 10, "Z"); },
      {15, 11},
-     [](const TerminalCapabilities& c) { return expandCapability(c.parmDown, 5); },
+     [](const TerminalCapabilities& c) { return expandCapability(c[Cap::ParmDown], 5); },
      "CursorDown"},
 };
 
@@ -608,7 +608,7 @@ TEST(FrameEncoder, ClearsInTheDesktopsBlue) {
   const TerminalCapabilities caps = capabilitiesOf("xterm-256color");
   TerminalPicture picture = unknownPicture();
   const std::string bytes = encodeFrame(picture, title(), 16, 18, caps);
-  EXPECT_LT(bytes.find("37;44m" + caps.clearScreen), 16u) << bytes;
+  EXPECT_LT(bytes.find("37;44m" + caps[Cap::ClearScreen]), 16u) << bytes;
 }
 
 // A clear is sent where it leaves fewer cells to send than the terminal
@@ -622,27 +622,27 @@ TEST(FrameEncoder, ClearsWhereThatLeavesFewerCells) {
   for (auto& row : desktop) row.fill(ConsoleCell{' ', kLightGrey, kBlue});
   put(desktop, 12, 35, "Goodbye", kWhite, kBlue);
   std::string bytes = encodeFrame(picture, desktop, 12, 42, caps);
-  EXPECT_NE(bytes.find(caps.clearScreen), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find(caps[Cap::ClearScreen]), std::string::npos) << bytes;
   feed(vt.get(), bytes);
   expectShows(vt.get(), desktop, {12, 42}, caps);
   put(desktop, 12, 35, "Farewell", kWhite, kBlue);
   bytes = encodeFrame(picture, desktop, 12, 43, caps);
-  EXPECT_EQ(bytes.find(caps.clearScreen), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find(caps[Cap::ClearScreen]), std::string::npos) << bytes;
   feed(vt.get(), bytes);
   expectShows(vt.get(), desktop, {12, 43}, caps);
 }
 
 TEST(FrameEncoder, ReadsCapabilitiesWithoutPadding) {
   const TerminalCapabilities vt100 = capabilitiesOf("vt100");
-  EXPECT_EQ(vt100.cursorAddress, "\x1b[%i%p1%d;%p2%dH");
-  EXPECT_EQ(vt100.clearScreen, "\x1b[H\x1b[J");
-  EXPECT_EQ(vt100.eraseChars, "");
+  EXPECT_EQ(vt100[Cap::CursorAddress], "\x1b[%i%p1%d;%p2%dH");
+  EXPECT_EQ(vt100[Cap::ClearScreen], "\x1b[H\x1b[J");
+  EXPECT_EQ(vt100[Cap::EraseChars], "");
   EXPECT_EQ(vt100.colours, 0);
   EXPECT_TRUE(vt100.autoMargins && vt100.newlineGlitch && !vt100.backColourErase);
   const TerminalCapabilities xterm = capabilitiesOf("xterm-256color");
   EXPECT_EQ(xterm.colours, 256);
   EXPECT_TRUE(xterm.backColourErase);
-  EXPECT_EQ(xterm.cursorDown, "\n");
+  EXPECT_EQ(xterm[Cap::CursorDown], "\n");
   const TerminalCapabilities ansi = capabilitiesOf("ansi");
   EXPECT_TRUE(ansi.autoMargins && !ansi.newlineGlitch);
 }

@@ -7,23 +7,27 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 
+// The stop test's place shows no unit.
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0; }
+
 namespace {
 
 TEST(RunTimeErrorReport, ThreeDigitsAndPlace) {
   const unsigned line = __LINE__;
-  const std::string report = runTimeErrorReport(2, "src/report/output_path.cpp", line);
+  const std::string report = runTimeErrorReport(2, 0x0401, line);
   EXPECT_EQ(report.substr(0, 21), "Runtime error 002 at ");
   char expected[16];
   std::snprintf(expected, sizeof expected, "0401:%04u.\r\n", line);
   EXPECT_EQ(report.substr(21), expected);
-  EXPECT_EQ(runTimeErrorReport(101, __FILE__, 7), "Runtime error 101 at 0000:0007.\r\n");
-  EXPECT_EQ(runTimeErrorReport(13, "src/survey/world_table.cpp", 1289),
-            "Runtime error 013 at 0501:1289.\r\n");
+  EXPECT_EQ(runTimeErrorReport(101, 0, 7), "Runtime error 101 at 0000:0007.\r\n");
+  EXPECT_EQ(runTimeErrorReport(13, 0x0501, 1289), "Runtime error 013 at 0501:1289.\r\n");
 }
 
 TEST(RunTimeErrorStop, ReportsOnStandardOutputAndExitsWithTheCode) {
@@ -68,11 +72,27 @@ TEST(RunTimeErrorWords, TellTheOperationTheFileAndTheReason) {
   }
 }
 
-// Every source file that can stop the program has a unit number of its own,
-// so that a renamed file cannot silently show 0000.
+// Every source file that can stop the program names a unit number of its
+// own, the one the README's table gives it, so that a renamed file cannot
+// silently show 0000; check does not compile in a file without one.
 TEST(RunTimeErrorUnit, EverySourceFileThatStopsTheProgramHasItsOwn) {
   namespace fs = std::filesystem;
-  const fs::path sources = fs::path(CORVANDER_SOURCE_DIR) / "src";
+  const fs::path root(CORVANDER_SOURCE_DIR);
+  const fs::path sources = root / "src";
+  // The README's table: "| 0101 | src/control/main_loop.cpp |".
+  std::map<std::string, unsigned> documented;
+  {
+    std::ifstream in(root / "README.md");
+    const std::regex row(R"(^\| (\d{4}) \| src/(\S+) \|$)");
+    std::smatch found;
+    for (std::string line; std::getline(in, line);) {
+      if (std::regex_match(line, found, row)) {
+        documented[found[2]] = static_cast<unsigned>(std::stoul(found[1], nullptr, 16));
+      }
+    }
+  }
+  const std::regex declared(
+      R"(static constexpr unsigned runTimeErrorUnit\(ThisFile\) \{ return 0x([0-9]{4}); \})");
   std::set<unsigned> seen;
   int stopping = 0;
   for (const auto& entry : fs::recursive_directory_iterator(sources)) {
@@ -80,7 +100,10 @@ TEST(RunTimeErrorUnit, EverySourceFileThatStopsTheProgramHasItsOwn) {
     std::ifstream in(entry.path());
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     const std::string name = fs::relative(entry.path(), sources).string();
-    const unsigned unit = runTimeErrorUnit(name);
+    std::smatch found;
+    const unsigned unit = std::regex_search(text, found, declared)
+                              ? static_cast<unsigned>(std::stoul(found[1], nullptr, 16))
+                              : 0;
     const bool stops = text.find("check(") != std::string::npos ||
                        text.find("stopWithRunTimeError(") != std::string::npos;
     if (name == "console/runtime_error.cpp") continue;  // defines them
@@ -88,11 +111,13 @@ TEST(RunTimeErrorUnit, EverySourceFileThatStopsTheProgramHasItsOwn) {
       ++stopping;
       EXPECT_NE(unit, 0u) << name << " stops the program but has no unit";
       EXPECT_TRUE(seen.insert(unit).second) << name << " shares its unit";
+      EXPECT_EQ(unit, documented[name]) << name << " has another unit than the README's";
     } else {
       EXPECT_EQ(unit, 0u) << name << " has a unit but never stops the program";
     }
   }
   EXPECT_EQ(stopping, 10);
+  EXPECT_EQ(documented.size(), 10u);
 }
 
 }  // namespace
