@@ -54,8 +54,9 @@ int followLinks(std::string_view path, LinkEnd& end, std::string_view& why) {
     const std::string part = parts.back().name;
     const bool fromLink = parts.back().fromLink;
     parts.pop_back();
-    const std::string next =
-        done.empty() ? part : (done.back() == '/' ? done + part : done + "/" + part);
+    std::string next = done;
+    if (!next.empty() && next.back() != '/') next += '/';
+    next += part;
     struct stat status {};
     if (part == ".." || lstat(next.c_str(), &status) != 0) {
       if (part != ".." && errno != ENOENT) return errno;

@@ -76,7 +76,7 @@ void takeTradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags,
   // Made in place and taken whole: a string grown code by code cost five
   // times the instructions.
   static constexpr auto kLetters = [] {
-    std::array<char, 2 * kTradeCodeCount> letters{};
+    std::array<char, 2 * static_cast<std::size_t>(kTradeCodeCount)> letters{};
     for (const TradeCode code : kAllTradeCodes) {
       const auto at = 2 * static_cast<std::size_t>(code);
       letters[at] = tradeCodeText(code)[0];
@@ -130,10 +130,13 @@ constexpr char kDigitPairs[] =
 
 constexpr std::uint32_t kEightDigits = 100000000;
 
+// The two digits of a number below 100.
+const char* digitPair(std::uint32_t value) { return kDigitPairs + 2 * std::size_t{value}; }
+
 // Four digits of a number below 10^4, as two pairs.
 void putFourDigits(char* at, std::uint32_t value) {
-  std::memcpy(at, kDigitPairs + 2 * (value / 100), 2);
-  std::memcpy(at + 2, kDigitPairs + 2 * (value % 100), 2);
+  std::memcpy(at, digitPair(value / 100), 2);
+  std::memcpy(at + 2, digitPair(value % 100), 2);
 }
 
 // Eight digits of a number below 10^8, in 32-bit steps.
@@ -167,11 +170,11 @@ char* putDecimal(char* at, std::uint64_t value) {
   auto rest = static_cast<std::uint32_t>(value);
   while (rest >= 100) {
     next -= 2;
-    std::memcpy(next, kDigitPairs + 2 * (rest % 100), 2);
+    std::memcpy(next, digitPair(rest % 100), 2);
     rest /= 100;
   }
   if (rest >= 10) {
-    std::memcpy(next - 2, kDigitPairs + 2 * rest, 2);
+    std::memcpy(next - 2, digitPair(rest), 2);
   } else {
     next[-1] = static_cast<char>('0' + rest);
   }

@@ -1,5 +1,6 @@
 #include "survey/batch_formats.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -126,8 +127,7 @@ void appendProfileLine(std::string& out, const SectorWorld& value) {
   std::string_view nameCells;
   const std::size_t shown = characterCount(value.name);
   if (value.name.size() <= kNameCells && shown == value.name.size()) {
-    std::memset(cells, ' ', sizeof cells);
-    std::memcpy(cells, value.name.data(), value.name.size());
+    std::fill(std::copy(value.name.begin(), value.name.end(), cells), cells + sizeof cells, ' ');
     nameCells = std::string_view(cells, sizeof cells);
   } else {
     padded = value.name;

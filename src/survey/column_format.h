@@ -37,9 +37,9 @@ struct ColumnWidths {
 
 // Widths of the names alone: before the first world.
 ColumnWidths startColumnWidths();
-void measureColumns(ColumnWidths& widths, const SectorWorld& world);
+void measureColumns(ColumnWidths& widths, const SectorWorld& value);
 
 // The header line and the line of dashes.
 void appendColumnHeader(std::string& out, const ColumnWidths& widths);
 // The world's row, without trailing blanks, and LF.
-void appendColumnRow(std::string& out, const ColumnWidths& widths, const SectorWorld& world);
+void appendColumnRow(std::string& out, const ColumnWidths& widths, const SectorWorld& value);

@@ -37,6 +37,6 @@ bool worldTableOpen();
 
 // Appends the world's row whole, under the table's lock (the header with it
 // when the table is empty). Stops with the run-time error on failure.
-void recordWorld(std::string_view hex, const SectorWorld& world);
+void recordWorld(std::string_view hex, const SectorWorld& value);
 // The dialogue's world, drawn from `seed`: its name and hex location as typed.
 void recordDialogueWorld(std::uint64_t seed);
