@@ -417,6 +417,7 @@ TEST(Survey, BadInputIsRefusedWithoutAFileMade) {
       {"--subsector", "--density", "101"},
       {"--subsector", "--density", "thin"},
       {"--sector", "--density", "-1"},
+      {"--worlds", "3", "--nature", "0"},
       {"--worlds", "3", "--nature", "5"},
       {"--worlds", "3", "--nature", "frontier"},
       {"--worlds", "3", "--starport", "F"},

@@ -282,6 +282,55 @@ TEST(SectorMap, EveryMapHasTheDirectionsAScaleAndTheLegend) {
   }
 }
 
+// The line under the title tells the seed and the answers the worlds were
+// made for, each in its words, or the file they were read from.
+TEST(SectorMap, TheLineUnderTheTitleTellsTheAnswers) {
+  const struct {
+    std::int16_t nature;
+    char starport;
+    Density density;
+    const char* from;
+    const char* line;
+  } cases[] = {
+      {Standard,
+       0,
+       {3, 6},
+       nullptr,
+       ">Seed 7; Standard nature, starports rolled, density standard (3 in 6)<"},
+      {Backwater,
+       'C',
+       {1, 6},
+       nullptr,
+       ">Seed 7; Backwater nature, starport C, density rift (1 in 6)<"},
+      {Mature,
+       'X',
+       {2, 6},
+       nullptr,
+       ">Seed 7; Mature nature, starport X, density sparse (2 in 6)<"},
+      {Cluster,
+       0,
+       {4, 6},
+       nullptr,
+       ">Seed 7; Cluster nature, starports rolled, density dense (4 in 6)<"},
+      {Standard,
+       0,
+       {40, 100},
+       nullptr,
+       ">Seed 7; Standard nature, starports rolled, density 40 %<"},
+      {Standard, 0, {0, 100}, nullptr, ">Seed 7; Standard nature, starports rolled, density 0 %<"},
+      {Standard, 0, {3, 6}, "a&b.tsv", ">Seed 7; worlds read from a&amp;b.tsv<"},
+      {Standard, 0, {3, 6}, "-", ">Seed 7; worlds read from standard input<"},
+  };
+  for (const auto& c : cases) {
+    Fixture fixture(SurveyMode::Subsector);
+    fixture.survey.nature = c.nature;
+    fixture.survey.starport = c.starport;
+    fixture.survey.density = c.density;
+    if (c.from != nullptr) fixture.survey.fromPath = c.from;
+    EXPECT_EQ(count(fixture.page(0), c.line), 1) << c.line;
+  }
+}
+
 TEST(SectorMap, NamesStandInTheTitlesAndAcrossTheSubsectors) {
   Fixture fixture(SurveyMode::Sector);
   EXPECT_NE(fixture.page(2).find("<title>Subsector C, seed 7</title>"), std::string::npos);
