@@ -1,5 +1,8 @@
 #include "report/profile_line.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "generation/world_record.h"
 
 namespace {
@@ -8,27 +11,51 @@ constexpr std::size_t kHexLocationWidth = 6;
 
 }  // namespace
 
+namespace {
+
+char* put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+}  // namespace
+
 void appendProfileLine(std::string& out, const ProfileParts& parts) {
-  out += parts.nameCells;
-  out += ' ';
+  // Made in one piece and appended whole: piece by piece to the string cost
+  // twice the instructions. Texts of any length (a name read from a file)
+  // take the string's own room.
+  const std::size_t size = parts.nameCells.size() + parts.hexLocation.size() +
+                           3 * parts.baseLetters.size() + parts.remarks.size() + 32;
+  char buffer[256];
+  std::string longLine;
+  if (size > sizeof buffer) longLine.resize(size);
+  char* const start = size > sizeof buffer ? longLine.data() : buffer;
+  char* at = put(start, parts.nameCells);
+  *at++ = ' ';
   if (parts.hexLocation.size() < kHexLocationWidth) {
-    out.append(kHexLocationWidth - parts.hexLocation.size(), ' ');
+    at = std::fill_n(at, kHexLocationWidth - parts.hexLocation.size(), ' ');
   }
-  out += parts.hexLocation;
-  out += ' ';
-  out += uwpView(parts.uwp);
+  at = put(at, parts.hexLocation);
+  *at++ = ' ';
+  at = put(at, uwpView(parts.uwp));
   if (parts.baseLetters.empty()) {
-    out += "   ";
+    at = put(at, "   ");
   } else {
-    for (const char letter : parts.baseLetters) out += {' ', letter, ' '};
+    for (const char letter : parts.baseLetters) {
+      at[0] = ' ';
+      at[1] = letter;
+      at[2] = ' ';
+      at += 3;
+    }
   }
   if (!parts.remarks.empty()) {
-    out += parts.remarks;
-    out += ' ';
+    at = put(at, parts.remarks);
+    *at++ = ' ';
   }
-  out += "   ";
-  out += parts.zone;
-  out.append(parts.pbg.data(), parts.pbg.size());
+  at = put(at, "   ");
+  *at++ = parts.zone;
+  at = put(at, std::string_view(parts.pbg.data(), parts.pbg.size()));
+  out.append(start, at);
 }
 
 std::string composeProfileLine() {

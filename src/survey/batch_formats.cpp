@@ -121,11 +121,29 @@ char* putStringOrNull(JsonLine& line, char* at, std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Whether every byte is below 0x80, eight at a time: a name of any kind
+// counts its characters only when it is not.
+bool isAscii(std::string_view text) {
+  std::uint64_t highs = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    highs |= word;
+  }
+  for (; at < text.size(); ++at) highs |= static_cast<unsigned char>(text[at]);
+  return (highs & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
+
 void appendProfileLine(std::string& out, const SectorWorld& value) {
   char cells[kNameCells];
   std::string padded;
   std::string_view nameCells;
-  const std::size_t shown = characterCount(value.name);
+  const std::size_t shown = isAscii(value.name) ? value.name.size() : characterCount(value.name);
   if (value.name.size() <= kNameCells && shown == value.name.size()) {
     std::fill(std::copy(value.name.begin(), value.name.end(), cells), cells + sizeof cells, ' ');
     nameCells = std::string_view(cells, sizeof cells);

@@ -8,13 +8,21 @@ std::size_t characterCount(std::string_view text) {
   return count;
 }
 
-bool hasNavalBase(const SectorWorld& value) {
-  return value.bases.find_first_of("NA") != std::string::npos;
+namespace {
+
+// Whether the codes hold the letter, or A for both.
+bool holdsBase(const std::string& codes, char letter) {
+  for (const char code : codes) {
+    if (code == letter || code == 'A') return true;
+  }
+  return false;
 }
 
-bool hasScoutBase(const SectorWorld& value) {
-  return value.bases.find_first_of("SA") != std::string::npos;
-}
+}  // namespace
+
+bool hasNavalBase(const SectorWorld& value) { return holdsBase(value.bases, 'N'); }
+
+bool hasScoutBase(const SectorWorld& value) { return holdsBase(value.bases, 'S'); }
 
 void takeGeneratedWorld(const WorldRecord& record, SectorWorld& value) {
   value.uwp.starport = record.starport;
