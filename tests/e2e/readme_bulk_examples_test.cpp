@@ -85,3 +85,61 @@ TEST(ReadmeBulkExamples, RunAsWrittenAndLeaveWhatTheySay) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The indented lines of a section that start build/corvander or sed, in turn.
+std::vector<std::string> sectionCommands(const std::string& heading) {
+  std::istringstream in(sourceFile("README.md"));
+  std::vector<std::string> commands;
+  bool inSection = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("## ")) inSection = line.starts_with(heading);
+    if (inSection && (line.starts_with("    build/corvander") || line.starts_with("    sed "))) {
+      commands.push_back(line.substr(4));
+    }
+  }
+  return commands;
+}
+
+// The game master's round trip runs as written: made, edited, rerolled and
+// drawn, each step keeping what the one before left.
+TEST(ReadmeBulkExamples, TheRoundTripRunsAsWritten) {
+  const std::vector<std::string> commands = sectionCommands("## Sectors read back");
+  ASSERT_EQ(commands.size(), 4u) << "make, edit, reroll, draw";
+  WorkDir root;
+  std::filesystem::create_directory_symlink(std::filesystem::path(CORVANDER_BINARY).parent_path(),
+                                            root.file("build"));
+  std::string script = "set -e\n";
+  for (const std::string& command : commands) script += command + "\n";
+  const LineModeResult run = runShell(root.path(), script);
+  ASSERT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << run.standardError;
+  EXPECT_EQ(run.standardError, "");
+  std::istringstream made(root.read("sector.tsv"));
+  std::istringstream rerolled(root.read("rerolled.tsv"));
+  std::vector<std::string> before, after;
+  for (std::string line; std::getline(made, line);) before.push_back(line);
+  for (std::string line; std::getline(rerolled, line);) after.push_back(line);
+  ASSERT_GT(before.size(), 2u);
+  EXPECT_NE(before[1].find("\tNew Haven\t"), std::string::npos) << before[1];
+  for (const std::string& row : before) {
+    const bool rerolledHex = row.starts_with("0101\t") || row.starts_with("0202\t");
+    EXPECT_EQ(std::find(after.begin(), after.end(), row) != after.end(), !rerolledHex) << row;
+  }
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(),
+                          [](const std::string& row) { return row.starts_with("0202\t"); }));
+  const LineModeResult pages = runShell(root.path(), "pdfinfo sector.pdf");
+  EXPECT_NE(pages.standardOutput.find("Pages:           17"), std::string::npos)
+      << pages.standardOutput;
+  EXPECT_TRUE(pythonAccepts(root, R"(import xml.etree.ElementTree as ET
+root = ET.parse("sector.xml").getroot()
+assert root.tag == "Sector" and root.find("Name").text
+assert len(root.find("Subsectors")) == 16
+print("ok")
+)",
+                            ""));
+}
+
+}  // namespace
+}  // namespace e2e
