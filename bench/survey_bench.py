@@ -35,11 +35,11 @@ def callgrind_instructions(binary, arguments, work_dir):
     return int(totals[0].split()[1])
 
 
-def peak_memory_kib(binary, worlds, work_dir):
-    """VmHWM of a JSON batch, read once all but its last thousand worlds are out:
-    the program waits on the pipe then, and its peak so far is its peak."""
-    program = subprocess.Popen([binary, "--worlds", str(worlds), "--format", "json"],
-                               stdout=subprocess.PIPE, cwd=work_dir)
+def peak_memory_kib(binary, worlds, work_dir, arguments=None):
+    """VmHWM of a batch of `worlds` lines, read once all but its last thousand are
+    out: the program waits on the pipe then, and its peak so far is its peak."""
+    arguments = arguments or ["--worlds", str(worlds), "--format", "json"]
+    program = subprocess.Popen([binary] + arguments, stdout=subprocess.PIPE, cwd=work_dir)
     lines, peak = 0, 0
     while True:
         chunk = program.stdout.read1(65536)
@@ -97,12 +97,33 @@ def main():
     rows = []
     with tempfile.TemporaryDirectory(prefix="corvander-survey-bench-") as work_dir:
         if not arguments.no_callgrind and shutil.which("valgrind"):
-            for form, goal in (("json", "at most 6,000"), ("text", ""), ("tab", "")):
+            for form in ("json", "text", "tab"):
                 small, large = (callgrind_instructions(
                     binary, ["--worlds", str(n), "--seed", SEED, "--format", form], work_dir)
                     for n in (20000, 200000))
                 rows.append(("instructions per world, --format %s" % form,
-                             "{:,.0f}".format((large - small) / 180000), goal))
+                             "{:,.0f}".format((large - small) / 180000), "at most 2,900"))
+            recorded = []
+            for n in (20000, 200000):
+                table = os.path.join(work_dir, "recorded.tsv")
+                if os.path.exists(table):
+                    os.remove(table)
+                recorded.append(callgrind_instructions(
+                    binary, ["--worlds", str(n), "--seed", SEED, "--format", "json", "--record",
+                             table], work_dir))
+            rows.append(("instructions per world, --format json --record",
+                         "{:,.0f}".format((recorded[1] - recorded[0]) / 180000),
+                         "at most 6,000"))
+            read = []
+            for n in (20000, 200000):
+                table = os.path.join(work_dir, "table%d.tsv" % n)
+                with open(table, "wb") as out:
+                    subprocess.run([binary, "--worlds", str(n), "--format", "tab"], stdout=out,
+                                   cwd=work_dir, check=True)
+                read.append(callgrind_instructions(
+                    binary, ["--from", table, "--format", "tab"], work_dir))
+            rows.append(("instructions per row, a table read and written again",
+                         "{:,.0f}".format((read[1] - read[0]) / 180000), "at most 6,000"))
             sector = callgrind_instructions(
                 binary, ["--sector", "--seed", SEED, "--map", "sector.svg", "--metadata",
                          "sector.xml"], work_dir)
@@ -118,6 +139,13 @@ def main():
         kib = peak_memory_kib(binary, 2000000, work_dir)
         rows.append(("peak resident memory, 2 million JSON worlds", "%.2f MiB" % (kib / 1024),
                      "at most 8 MB"))
+        million = os.path.join(work_dir, "million.tsv")
+        with open(million, "wb") as out:
+            subprocess.run([binary, "--worlds", "1000000", "--format", "tab"], stdout=out,
+                           cwd=work_dir, check=True)
+        kib = peak_memory_kib(binary, 1000000, work_dir, ["--from", million, "--format", "tab"])
+        rows.append(("peak resident memory, a table of a million rows read",
+                     "%.2f MiB" % (kib / 1024), "flat"))
         for form in ("json", "text", "tab"):
             rows.append(("time, 2 million worlds, --format %s (median of %d)" % (form, runs),
                          "%.2f s" % seconds(binary, ["--worlds", "2000000", "--format", form],

@@ -93,7 +93,8 @@ TEST(Map, TheSvgRendersAndParsesAsXml) {
     rows.erase(rows.begin());
     std::string names;
     for (const std::string& row : rows) {
-      names += (names.empty() ? "" : ",") + row.substr(5, row.find('\t', 5) - 5);
+      if (!names.empty()) names += ',';
+      names += row.substr(5, row.find('\t', 5) - 5);
     }
     const bool sector = std::string(mode) == "--sector";
     const std::string title = sector ? "'Sector: ?*, seed 5'" : "'Subsector A: ?*, seed 5'";

@@ -155,7 +155,7 @@ std::vector<SectorWorld> mixedSector() {
     SectorWorld value;
     value.hex = hexAt(sectorArea(), index);
     value.uwp.starport = "AABCDEX"[draw(7)];
-    value.bases = draw(4) == 0 ? "N" : "";
+    if (draw(4) == 0) value.bases.assign(1, 'N');  // assign: GCC 12 warns wrongly of "N"
     value.remarks = remarks[draw(10)];
     value.zone = "GGGGGGAR"[draw(8)];
     worlds.push_back(value);

@@ -74,8 +74,8 @@ TEST(WorldTable, ZoneNatureAndWhatAFileLeavesOut) {
   SectorWorld read;
   read.name = "Ch\xc3\xa2teau";
   read.uwp = {'X', {0, 0, 0, 0, 0, 0, 0}};
-  read.allegiance = "Na";
-  read.stars = "M2 V";
+  read.allegiance = std::string("Na");
+  read.stars = std::string("M2 V");
   EXPECT_EQ(rowOf(read), "\tCh\xc3\xa2teau\tX000000-0\t\t\t\t\t\t\t\n");
   EXPECT_EQ(rowOf(read, true), "\tCh\xc3\xa2teau\tX000000-0\t\t\t\t\t\t\t\tNa\tM2 V\n");
 }
