@@ -14,7 +14,8 @@ constexpr std::size_t kHexLocationWidth = 6;
 namespace {
 
 char* put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
+  // An empty text may have no bytes at all to copy from.
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }
 

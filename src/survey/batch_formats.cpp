@@ -53,6 +53,7 @@ constexpr auto kPlainInJson = [] {
   return plain;
 }();
 
+// Every text put here has bytes to copy from, an empty one too.
 [[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
@@ -216,7 +217,7 @@ void appendJsonLine(std::string& out, const SectorWorld& value) {
   at = putString(line, at, value.remarks);
   at = put(at, ",\"tradeCodes\":[");
   const std::string_view remarks = value.remarks;
-  std::string_view separator;
+  std::string_view separator = "";
   for (std::size_t first = 0; first < remarks.size();) {
     std::size_t end = first;
     while (end < remarks.size() && remarks[end] != ' ') ++end;

@@ -34,7 +34,8 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
 namespace {
 
 char* put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
+  // An empty text may have no bytes at all to copy from.
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }
 
