@@ -205,19 +205,28 @@ mode_t creationMode() {
   return 0666 & ~mask;
 }
 
-}  // namespace
-
-int createWhole(TextFile& file, std::string_view path) {
+// Makes the file ready to be written by its name, not yet opened, and finds
+// where the name leads; a file that is no named file (standard output, the
+// session's terminal) is open already.
+int resolveForWriting(TextFile& file, std::string_view path, LinkEnd& end) {
   if (const int result = openFile(file, path, FileMode::Writing, 0, false); result != kResultOk) {
     return result;
   }
   if (file.target != FileTarget::NamedFile) return kResultOk;
   file.mode = FileMode::Closed;
-  LinkEnd end;
   std::string_view why;
   if (const int result = followLinks(file.name, end, why); result != kResultOk) {
     return failed(file, result, "create", result, why);
   }
+  return kResultOk;
+}
+
+}  // namespace
+
+int createWhole(TextFile& file, std::string_view path) {
+  LinkEnd end;
+  if (const int result = resolveForWriting(file, path, end); result != kResultOk) return result;
+  if (file.target != FileTarget::NamedFile) return kResultOk;
   struct stat status {};
   if (end.exists && stat(end.path.c_str(), &status) != 0)
     return failed(file, errno, "create", errno);
@@ -265,17 +274,10 @@ int createWhole(TextFile& file, std::string_view path) {
 }
 
 int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty) {
-  if (const int result = openFile(file, path, FileMode::Writing, 0, false); result != kResultOk) {
-    return result;
-  }
   wasEmpty = true;
-  if (file.target != FileTarget::NamedFile) return kResultOk;
-  file.mode = FileMode::Closed;
   LinkEnd end;
-  std::string_view why;
-  if (const int result = followLinks(file.name, end, why); result != kResultOk) {
-    return failed(file, result, "create", result, why);
-  }
+  if (const int result = resolveForWriting(file, path, end); result != kResultOk) return result;
+  if (file.target != FileTarget::NamedFile) return kResultOk;
   // Made only where nothing is; what is there is never followed again. A
   // plain file is opened for reading too, so that its end can be looked at;
   // a FIFO or a device for writing alone.
