@@ -22,9 +22,6 @@ struct RunOptions {
 // "corvander 2.3.0" and a line end.
 std::string versionText();
 
-// The short usage that --help prints.
-std::string usageText();
-
 // The one line on standard error for a refused argument, or for a refused
 // value of an option; bytes that are not printable are shown as \xNN so that
 // the line stays one line.
