@@ -122,6 +122,29 @@ TEST(SignalsWithoutTerminal, ABatchEndsByTheSignalAndLeavesNoMap) {
   }
 }
 
+// An old map stays whole: only the batch's own new file goes.
+TEST(SignalsWithoutTerminal, ABatchEndedBySignalLeavesAnOldMapWhole) {
+  WorkDir dir;
+  dir.write("m.svg", "the old map\n");
+  int output[2];
+  ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+  const pid_t batch = startBatch(dir.path(), output[1], SIGTERM, Found::Default);
+  close(output[1]);
+  ASSERT_GT(batch, 0);
+  ASSERT_TRUE(waitsInWrite(batch)) << "the batch never waited on its reader";
+  EXPECT_TRUE(hasNewMap(dir.path()));
+  kill(batch, SIGTERM);
+  int status = statusWithin(batch, std::chrono::seconds(10));
+  if (status == -1) {
+    kill(batch, SIGKILL);
+    waitpid(batch, &status, 0);
+  }
+  close(output[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describeStatus(status);
+  EXPECT_EQ(dir.read("m.svg"), "the old map\n");
+  EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"m.svg"});
+}
+
 // Line mode storing a new path: strace sends the signal the moment the new
 // file takes the old one's permissions. The program ends by it (the shell
 // shows 128 + its number), and corvande.dat holds one path whole with
