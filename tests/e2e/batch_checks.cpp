@@ -2,6 +2,7 @@
 #include "e2e/terminal_harness.h"
 
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 namespace e2e {
@@ -101,6 +102,13 @@ for line in root.iter(svg + "line"):
     assert title is None or route.match(title.text), title.text
 print("ok")
 )";
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 testing::AssertionResult rendersWithoutWarnings(const WorkDir& dir, const std::string& map) {
   const LineModeResult run = runShell(dir.path(), "rsvg-convert -o rendered.png " + map);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/terminal_harness.h"
 
@@ -25,6 +26,9 @@ extern const char* const kTableCheck;
 // for each hex, the count of worlds in the legend and every name; the four directions and the
 // scale, the fonts named, a titled group for each world (in hex order) and a title for each route.
 extern const char* const kMapCheck;
+
+// The lines of a batch's output, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
 
 // rsvg-convert renders the map without a word on standard error.
 testing::AssertionResult rendersWithoutWarnings(const WorkDir& dir, const std::string& map);

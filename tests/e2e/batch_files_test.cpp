@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/batch_checks.h"
 #include "e2e/terminal_harness.h"
 #include "e2e/world_pass.h"
 
@@ -22,13 +23,6 @@ constexpr int kRefusedStatus = 200;
 const std::string kBinary = CORVANDER_BINARY;
 constexpr std::string_view kHeader =
     "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\n";
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 int fieldCount(const std::string& line) {
   return static_cast<int>(std::count(line.begin(), line.end(), '\t')) + 1;

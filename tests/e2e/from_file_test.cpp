@@ -19,13 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr int kUnreadableStatus = 201;
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The batch's standard output, or a failure with what went wrong.
 std::string outputOf(const WorkDir& dir, const std::vector<std::string>& arguments) {
   const LineModeResult run = runLineMode(dir.path(), "", arguments);

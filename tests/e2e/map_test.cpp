@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 testing::AssertionResult ranCleanly(const LineModeResult& run, const std::string& what) {
   if (run.timedOut) return testing::AssertionFailure() << what << ": timed out";
   if (!exitedWith(run.status, 0) || !run.standardError.empty()) {

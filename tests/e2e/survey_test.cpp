@@ -26,13 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr int kRefusedStatus = 200;
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> withArguments(std::vector<std::string> arguments,
                                        const std::vector<std::string>& more) {
   arguments.insert(arguments.end(), more.begin(), more.end());
