@@ -1,7 +1,6 @@
 #include "survey/survey.h"
 
 #include <cerrno>
-#include <csignal>
 #include <string>
 #include <vector>
 
