@@ -217,15 +217,15 @@ void appendJsonLine(std::string& out, const SectorWorld& value) {
   at = putString(line, at, value.remarks);
   at = put(at, ",\"tradeCodes\":[");
   const std::string_view remarks = value.remarks;
-  std::string_view separator = "";
+  char* const firstCode = at;
   for (std::size_t first = 0; first < remarks.size();) {
     std::size_t end = first;
     while (end < remarks.size() && remarks[end] != ' ') ++end;
     const std::string_view remark = remarks.substr(first, end - first);
     first = end + 1;
     if (!isCodeRemark(remark)) continue;
-    at = putQuoted(put(at, separator), remark);
-    separator = std::string_view(",");
+    if (at != firstCode) at = put(at, ',');
+    at = putQuoted(at, remark);
   }
   at = put(at, "],\"zone\":\"");
   at = put(at, value.zone);
