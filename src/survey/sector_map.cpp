@@ -60,6 +60,10 @@ struct Point {
   double y;
 };
 
+// A printed page's heading, within its margin.
+constexpr Point kPageHeading{kPageMargin, kPageMargin + 6};
+constexpr double kPageHeadingSize = 6.5;
+
 enum class Detail { Full, Overview };
 
 // Where a grid stands on its sheet: its area, its top left corner in
@@ -382,6 +386,17 @@ std::string headingLine(const MapContent& map, bool withSector) {
   line += "; ";
   line += answersText(map.survey);
   return line;
+}
+
+// A sheet's start: its SVG titled "<heading>, seed N", and the heading in
+// bold at `at` over the line of the seed and the answers.
+void appendPageStart(std::string& out, const MapContent& map, SheetSize sheet,
+                     std::string_view heading, bool withSector, Point at, double size) {
+  std::string title(heading);
+  title += ", seed ";
+  appendNumber(title, map.runSeed);
+  appendSvgStart(out, sheet, title);
+  appendHeading(out, at, size, heading, headingLine(map, withSector));
 }
 
 // Spinward on the left, trailing on the right, coreward at the top,
@@ -882,11 +897,7 @@ std::string worldTitle(const SectorWorld& value) {
 void appendSubsectorPage(std::string& out, const MapContent& map, int subsector) {
   const SheetSize sheet = paperSize(map.survey.paper);
   const std::string heading = subsectorHeading(map.names, subsector);
-  std::string title = heading;
-  title += ", seed ";
-  appendNumber(title, map.runSeed);
-  appendSvgStart(out, sheet, title);
-  appendHeading(out, {kPageMargin, kPageMargin + 6}, 6.5, heading, headingLine(map, true));
+  appendPageStart(out, map, sheet, heading, true, kPageHeading, kPageHeadingSize);
 
   Frame frame;
   frame.grid = subsectorArea(subsector);
@@ -932,12 +943,7 @@ void appendSubsectorPage(std::string& out, const MapContent& map, int subsector)
 
 void appendOverviewPage(std::string& out, const MapContent& map) {
   const SheetSize sheet = paperSize(map.survey.paper);
-  const std::string heading = sectorHeading(map.names);
-  std::string title = heading;
-  title += ", seed ";
-  appendNumber(title, map.runSeed);
-  appendSvgStart(out, sheet, title);
-  appendHeading(out, {kPageMargin, kPageMargin + 6}, 6.5, heading, headingLine(map, false));
+  appendPageStart(out, map, sheet, sectorHeading(map.names), false, kPageHeading, kPageHeadingSize);
   Frame frame;
   frame.grid = sectorArea();
   frame.detail = Detail::Overview;
@@ -969,12 +975,7 @@ SheetSize sectorSheetSize() {
 
 void appendSectorSheet(std::string& out, const MapContent& map) {
   const SheetSize sheet = sectorSheetSize();
-  const std::string heading = sectorHeading(map.names);
-  std::string title = heading;
-  title += ", seed ";
-  appendNumber(title, map.runSeed);
-  appendSvgStart(out, sheet, title);
-  appendHeading(out, {12, 12 + 9}, 10, heading, headingLine(map, false));
+  appendPageStart(out, map, sheet, sectorHeading(map.names), false, {12, 12 + 9}, 10);
   Frame frame;
   frame.grid = sectorArea();
   frame.at = {12 + 10, 12 + 27 + 10};
