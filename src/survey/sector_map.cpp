@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string_view>
 
 #include "report/world_words.h"
+#include "survey/map_svg.h"
 
 namespace {
 
@@ -15,31 +15,6 @@ namespace {
 constexpr double kRadius = 11;
 constexpr double kHexHeight = 19.052558883257653;  // flat side to flat side: radius * sqrt(3)
 constexpr double kColumnStep = 1.5 * kRadius;
-
-constexpr std::string_view kSans = " font-family=\"DejaVu Sans\"";
-constexpr std::string_view kMono = " font-family=\"DejaVu Sans Mono\"";
-// DejaVu Sans Mono's advance, in ems; DejaVu Sans's is near it on average
-// for names and codes.
-constexpr double kMonoAdvance = 0.602;
-constexpr double kSansAdvance = 0.6;
-
-constexpr std::string_view kGridPaint = " fill=\"none\" stroke=\"#9a9a9a\" stroke-width=\"0.25\"";
-constexpr std::string_view kBorderPaint =
-    " fill=\"none\" stroke=\"#555555\" stroke-width=\"0.8\" stroke-linejoin=\"round\"";
-constexpr std::string_view kWaterPaint =
-    " fill=\"#2f6db5\" stroke=\"#173a63\" stroke-width=\"0.3\"";
-constexpr std::string_view kDryPaint = " fill=\"#ffffff\" stroke=\"#222222\" stroke-width=\"0.35\"";
-constexpr std::string_view kBeltPaint = " fill=\"#555555\"";
-constexpr std::string_view kAmberPaint =
-    " fill=\"none\" stroke=\"#e69b00\" stroke-width=\"0.6\" stroke-dasharray=\"1.4 0.7\"";
-constexpr std::string_view kRedPaint = " fill=\"none\" stroke=\"#cc1f1f\" stroke-width=\"0.6\"";
-constexpr std::string_view kMarkFill = " fill=\"#222222\"";
-constexpr std::string_view kMarkLine = " fill=\"none\" stroke=\"#222222\" stroke-width=\"0.3\"";
-constexpr std::string_view kTradePaint =
-    " stroke=\"#3c9a5f\" stroke-width=\"1.6\" stroke-opacity=\"0.5\" stroke-linecap=\"round\"";
-constexpr std::string_view kCommunicationPaint =
-    " stroke=\"#6a4c93\" stroke-width=\"0.5\" stroke-dasharray=\"2.2 1.2\"";
-constexpr std::string_view kAreaNamePaint = " fill=\"#e2e2e2\" font-weight=\"bold\"";
 
 // Around a world's centre, in map units: the disc, the zone ring (about
 // twice the disc), the marks beside, the text above and below.
@@ -55,13 +30,8 @@ constexpr double kPageMargin = 10;
 // A subsector's map on a printed page: map units to millimetres.
 constexpr double kSubsectorPageScale = 0.82;
 
-struct Point {
-  double x;
-  double y;
-};
-
 // A printed page's heading, within its margin.
-constexpr Point kPageHeading{kPageMargin, kPageMargin + 6};
+constexpr MapPoint kPageHeading{kPageMargin, kPageMargin + 6};
 constexpr double kPageHeadingSize = 6.5;
 
 enum class Detail { Full, Overview };
@@ -70,7 +40,7 @@ enum class Detail { Full, Overview };
 // millimetres, and millimetres per map unit.
 struct Frame {
   HexArea grid;
-  Point at{0, 0};
+  MapPoint at{0, 0};
   double scale = 1;
   Detail detail = Detail::Full;
 };
@@ -79,117 +49,18 @@ double gridWidth(const HexArea& grid) { return kColumnStep * (grid.columns - 1) 
 double gridHeight(const HexArea& grid) { return kHexHeight * (grid.rows + 0.5); }
 
 // A hex's centre in map units, from the grid's top left corner.
-Point centreOf(const HexArea& grid, const Hex& hex) {
+MapPoint centreOf(const HexArea& grid, const Hex& hex) {
   return {kRadius + kColumnStep * (hex.column - grid.firstColumn),
           kHexHeight * (hex.row - grid.firstRow + 0.5 + (hex.column % 2 == 0 ? 0.5 : 0))};
 }
 
-// Written as whole hundredths (or ten-thousandths): std::to_chars for a
-// double took three quarters of a sector's instructions.
-void appendFixed(std::string& out, double value, int decimals = 2) {
-  const long long unit = decimals == 4 ? 10000 : 100;
-  long long scaled = std::llround(value * static_cast<double>(unit));
-  if (scaled < 0) {
-    out += '-';
-    scaled = -scaled;
-  }
-  char digits[32];
-  char* end = std::to_chars(digits, digits + sizeof digits, scaled / unit).ptr;
-  *end++ = '.';
-  for (long long place = unit / 10; place > 0; place /= 10) {
-    *end++ = static_cast<char>('0' + scaled / place % 10);
-  }
-  out.append(digits, end);
-}
-
-void appendAttribute(std::string& out, std::string_view name, double value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  appendFixed(out, value);
-  out += '"';
-}
-
-void appendPoint(std::string& out, double x, double y) {
-  appendFixed(out, x);
-  out += ',';
-  appendFixed(out, y);
-}
-
-void appendNumber(std::string& out, std::uint64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
-
-void appendText(std::string& out, Point at, double size, std::string_view text,
-                std::string_view extra = {}) {
-  out += "<text";
-  appendAttribute(out, "x", at.x);
-  appendAttribute(out, "y", at.y);
-  appendAttribute(out, "font-size", size);
-  out += extra;
-  out += '>';
-  appendXmlText(out, text);
-  out += "</text>\n";
-}
-
-// The size at which a text stays within `width`, at most `largest`.
-double fittedSize(std::string_view text, double width, double largest,
-                  double advance = kSansAdvance) {
-  const double characters = static_cast<double>(std::max<std::size_t>(characterCount(text), 1));
-  return std::min(largest, width / (advance * characters));
-}
-
-void appendCircle(std::string& out, Point at, double radius, std::string_view paint) {
-  out += "<circle";
-  appendAttribute(out, "cx", at.x);
-  appendAttribute(out, "cy", at.y);
-  appendAttribute(out, "r", radius);
-  out += paint;
-  out += "/>\n";
-}
-
-void appendPolygon(std::string& out, const Point* points, int count, std::string_view paint) {
-  out += "<polygon points=\"";
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ' ';
-    appendPoint(out, points[i].x, points[i].y);
-  }
-  out += '"';
-  out += paint;
-  out += "/>\n";
-}
-
-void appendLine(std::string& out, Point from, Point to, std::string_view paint) {
-  out += "<line";
-  appendAttribute(out, "x1", from.x);
-  appendAttribute(out, "y1", from.y);
-  appendAttribute(out, "x2", to.x);
-  appendAttribute(out, "y2", to.y);
-  out += paint;
-}
-
-// A group whose map units stand at `at`, `scale` millimetres each.
-void openScaledGroup(std::string& out, Point at, double scale, std::string_view extra = {}) {
-  out += "<g transform=\"translate(";
-  appendFixed(out, at.x);
-  out += ' ';
-  appendFixed(out, at.y);
-  out += ") scale(";
-  appendFixed(out, scale, 4);
-  out += ")\"";
-  out += extra;
-  out += ">\n";
-}
-
 // The marks, centred on `at`, in map units.
-void appendDisc(std::string& out, Point at, bool water) {
+void appendDisc(std::string& out, MapPoint at, bool water) {
   appendCircle(out, at, kDiscRadius, water ? kWaterPaint : kDryPaint);
 }
 
 // A planetoid belt: a scatter of small rocks where the disc would be.
-void appendBelt(std::string& out, Point at) {
+void appendBelt(std::string& out, MapPoint at) {
   constexpr struct {
     double x, y, r;
   } kRocks[] = {{-1.45, -0.35, 0.42}, {-0.85, 0.95, 0.36}, {-0.15, -1.35, 0.4},
@@ -202,12 +73,12 @@ void appendBelt(std::string& out, Point at) {
   out += "</g>\n";
 }
 
-void appendZoneRing(std::string& out, Point at, char zone) {
+void appendZoneRing(std::string& out, MapPoint at, char zone) {
   appendCircle(out, at, kZoneRadius, zone == 'R' ? kRedPaint : kAmberPaint);
 }
 
-void appendNavalMark(std::string& out, Point at) {
-  Point points[10];
+void appendNavalMark(std::string& out, MapPoint at) {
+  MapPoint points[10];
   for (int i = 0; i < 10; ++i) {
     const double angle = std::numbers::pi / 5 * i - std::numbers::pi / 2;
     const double reach = i % 2 == 0 ? 1.15 : 0.47;
@@ -216,12 +87,13 @@ void appendNavalMark(std::string& out, Point at) {
   appendPolygon(out, points, 10, kMarkFill);
 }
 
-void appendScoutMark(std::string& out, Point at) {
-  const Point points[] = {{at.x, at.y - 1.0}, {at.x + 0.95, at.y + 0.7}, {at.x - 0.95, at.y + 0.7}};
+void appendScoutMark(std::string& out, MapPoint at) {
+  const MapPoint points[] = {
+      {at.x, at.y - 1.0}, {at.x + 0.95, at.y + 0.7}, {at.x - 0.95, at.y + 0.7}};
   appendPolygon(out, points, 3, kMarkFill);
 }
 
-void appendNonMilitaryMark(std::string& out, Point at) {
+void appendNonMilitaryMark(std::string& out, MapPoint at) {
   out += "<rect";
   appendAttribute(out, "x", at.x - 0.75);
   appendAttribute(out, "y", at.y - 0.75);
@@ -230,7 +102,7 @@ void appendNonMilitaryMark(std::string& out, Point at) {
   out += "/>\n";
 }
 
-void appendGasGiantMark(std::string& out, Point at) {
+void appendGasGiantMark(std::string& out, MapPoint at) {
   appendCircle(out, at, 0.8, kMarkFill);
   out += "<ellipse";
   appendAttribute(out, "cx", at.x);
@@ -241,7 +113,7 @@ void appendGasGiantMark(std::string& out, Point at) {
 }
 
 // The corners of a hex, from the right one clockwise (y grows downwards).
-std::array<Point, 6> cornersOf(Point centre) {
+std::array<MapPoint, 6> cornersOf(MapPoint centre) {
   const double half = kRadius / 2;
   const double down = kHexHeight / 2;
   return {{{centre.x + kRadius, centre.y},
@@ -252,7 +124,7 @@ std::array<Point, 6> cornersOf(Point centre) {
            {centre.x + half, centre.y - down}}};
 }
 
-void appendHexOutline(std::string& out, Point centre) {
+void appendHexOutline(std::string& out, MapPoint centre) {
   const auto corners = cornersOf(centre);
   for (int i = 0; i < 6; ++i) {
     out += i == 0 ? 'M' : 'L';
@@ -295,8 +167,8 @@ void appendSubsectorBorders(std::string& out, const HexArea& grid) {
           (subsectorOf(other) == subsectorOf(hex) || sectorIndex(other) < sectorIndex(hex))) {
         continue;
       }
-      const Point from = corners[edge];
-      const Point to = corners[(edge + 1) % 6];
+      const MapPoint from = corners[edge];
+      const MapPoint to = corners[(edge + 1) % 6];
       out += 'M';
       appendPoint(out, from.x, from.y);
       out += 'L';
@@ -347,23 +219,8 @@ std::string answersText(const SurveyOptions& survey) {
   return text;
 }
 
-void appendSvgStart(std::string& out, SheetSize sheet, std::string_view title) {
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
-  appendFixed(out, sheet.width);
-  out += "mm\" height=\"";
-  appendFixed(out, sheet.height);
-  out += "mm\" viewBox=\"0 0 ";
-  appendFixed(out, sheet.width);
-  out += ' ';
-  appendFixed(out, sheet.height);
-  out += "\">\n<title>";
-  appendXmlText(out, title);
-  out += "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-}
-
 // The title in bold, and a line under it.
-void appendHeading(std::string& out, Point at, double size, std::string_view heading,
+void appendHeading(std::string& out, MapPoint at, double size, std::string_view heading,
                    std::string_view below) {
   out += "<g";
   out += kSans;
@@ -391,11 +248,11 @@ std::string headingLine(const MapContent& map, bool withSector) {
 // A sheet's start: its SVG titled "<heading>, seed N", and the heading in
 // bold at `at` over the line of the seed and the answers.
 void appendPageStart(std::string& out, const MapContent& map, SheetSize sheet,
-                     std::string_view heading, bool withSector, Point at, double size) {
+                     std::string_view heading, bool withSector, MapPoint at, double size) {
   std::string title(heading);
   title += ", seed ";
   appendNumber(title, map.runSeed);
-  appendSvgStart(out, sheet, title);
+  appendSvgStart(out, sheet.width, sheet.height, title);
   appendHeading(out, at, size, heading, headingLine(map, withSector));
 }
 
@@ -404,13 +261,13 @@ void appendPageStart(std::string& out, const MapContent& map, SheetSize sheet,
 void appendDirections(std::string& out, const Frame& frame, double size, double gap) {
   const double width = gridWidth(frame.grid) * frame.scale;
   const double height = gridHeight(frame.grid) * frame.scale;
-  const Point middle = {frame.at.x + width / 2, frame.at.y + height / 2};
+  const MapPoint middle = {frame.at.x + width / 2, frame.at.y + height / 2};
   out += "<g";
   out += kSans;
   out += " text-anchor=\"middle\" fill=\"#444444\"";
   appendAttribute(out, "font-size", size);
   out += ">\n";
-  const auto text = [&](Point at, int degrees, std::string_view words) {
+  const auto text = [&](MapPoint at, int degrees, std::string_view words) {
     out += "<text";
     appendAttribute(out, "x", at.x);
     appendAttribute(out, "y", at.y);
@@ -432,7 +289,7 @@ void appendDirections(std::string& out, const Frame& frame, double size, double 
 }
 
 // One parsec, a hex step, at the frame's scale: a bar with its ends marked.
-void appendScaleBar(std::string& out, Point at, double scale, double size) {
+void appendScaleBar(std::string& out, MapPoint at, double scale, double size) {
   const double length = kHexHeight * scale;
   out += "<g stroke=\"#222222\"";
   appendAttribute(out, "stroke-width", size * 0.12);
@@ -480,7 +337,7 @@ std::string_view legendWords(LegendItem item) {
 
 // The item's symbol in map units, centred on the origin.
 void appendLegendSymbol(std::string& out, LegendItem item) {
-  const Point origin{0, 0};
+  const MapPoint origin{0, 0};
   switch (item) {
     case LegendItem::Water: appendDisc(out, origin, true); break;
     case LegendItem::Dry: appendDisc(out, origin, false); break;
@@ -521,13 +378,13 @@ constexpr LegendItem kOverviewLegend[] = {
 // The legend's items in rows of `columns`, from `at`: each symbol at the
 // map's scale, its words beside it; then the scale bar in the next cell.
 template <std::size_t Count>
-void appendLegend(std::string& out, const LegendItem (&items)[Count], Point at, int columns,
+void appendLegend(std::string& out, const LegendItem (&items)[Count], MapPoint at, int columns,
                   double columnWidth, double rowStep, double scale, double size) {
   const double symbolWidth = 13 * scale;
   for (std::size_t i = 0; i <= Count; ++i) {
     const std::size_t row = i / columns;
-    const Point cell = {at.x + columnWidth * static_cast<double>(i % columns),
-                        at.y + rowStep * static_cast<double>(row)};
+    const MapPoint cell = {at.x + columnWidth * static_cast<double>(i % columns),
+                           at.y + rowStep * static_cast<double>(row)};
     if (i == Count) {
       appendScaleBar(out, {cell.x, cell.y}, scale, size);
       break;
@@ -590,7 +447,7 @@ std::string zoneWords(char zone) {
 bool isBelt(const SectorWorld& value) { return value.uwp.values[0] == 0; }
 
 // The world's body: a disc (filled when it has water) or a planetoid belt.
-void appendBody(std::string& out, Point centre, const SectorWorld& value) {
+void appendBody(std::string& out, MapPoint centre, const SectorWorld& value) {
   if (isBelt(value)) {
     appendBelt(out, centre);
   } else {
@@ -599,7 +456,7 @@ void appendBody(std::string& out, Point centre, const SectorWorld& value) {
 }
 
 void appendWorld(std::string& out, const Frame& frame, const SectorWorld& value) {
-  const Point centre = centreOf(frame.grid, *value.hex);
+  const MapPoint centre = centreOf(frame.grid, *value.hex);
   out += "<g><title>";
   appendXmlText(out, worldTitle(value));
   out += "</title>\n";
@@ -671,8 +528,8 @@ void appendRoutes(std::string& out, const Frame& frame, const MapContent& map) {
     for (const Route& route : map.routes) {
       if (route.kind != kind) continue;
       if (!frame.grid.holds(route.start) && !frame.grid.holds(route.end)) continue;
-      const Point a = centreOf(frame.grid, route.start);
-      const Point b = centreOf(frame.grid, route.end);
+      const MapPoint a = centreOf(frame.grid, route.start);
+      const MapPoint b = centreOf(frame.grid, route.end);
       const double length = std::hypot(b.x - a.x, b.y - a.y);
       const double dx = (b.x - a.x) / length * kRouteGap;
       const double dy = (b.y - a.y) / length * kRouteGap;
@@ -695,10 +552,10 @@ void appendSubsectorNames(std::string& out, const Frame& frame, const SectorName
   out += ">\n";
   for (int subsector = 0; subsector < kSubsectorCount; ++subsector) {
     const HexArea area = subsectorArea(subsector);
-    const Point first = centreOf(frame.grid, {area.firstColumn, area.firstRow});
-    const Point last =
+    const MapPoint first = centreOf(frame.grid, {area.firstColumn, area.firstRow});
+    const MapPoint last =
         centreOf(frame.grid, {area.firstColumn + area.columns - 1, area.firstRow + area.rows - 1});
-    const Point middle = {(first.x + last.x) / 2, (first.y + last.y) / 2};
+    const MapPoint middle = {(first.x + last.x) / 2, (first.y + last.y) / 2};
     const char letter = static_cast<char>('A' + subsector);
     const std::string_view name = names.subsectors[subsector];
     if (name.empty()) {
@@ -729,7 +586,7 @@ void appendFrame(std::string& out, const Frame& frame, const MapContent& map) {
     out += "<g fill=\"#666666\" font-size=\"2.00\">\n";
     for (int index = 0; index < frame.grid.hexCount(); ++index) {
       const Hex hex = hexAt(frame.grid, index);
-      const Point centre = centreOf(frame.grid, hex);
+      const MapPoint centre = centreOf(frame.grid, hex);
       const auto number = hexNumber(hex);
       out += "<text";
       appendAttribute(out, "x", centre.x);
@@ -776,7 +633,7 @@ constexpr std::string_view kKeepBlanks = " xml:space=\"preserve\"";
 // name, UWP, bases with the non-military base as a square, remarks, zone,
 // PBG), each column as wide as its longest value, in as many columns of
 // lines as set it largest within the box.
-void appendWorldList(std::string& out, const std::vector<const SectorWorld*>& worlds, Point at,
+void appendWorldList(std::string& out, const std::vector<const SectorWorld*>& worlds, MapPoint at,
                      double width, double height) {
   struct Row {
     std::array<std::string, 7> fields;
