@@ -1,9 +1,14 @@
+// The pages themselves: their headings and the line of the answers, the
+// subsector's page, the sector's overview and sheet, and a world's title.
+// What they draw comes from map_grid, map_legend and map_world_list, in the
+// pieces of map_svg.
 #include "survey/sector_map.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/world_words.h"
 #include "survey/map_grid.h"
