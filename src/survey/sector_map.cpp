@@ -1,306 +1,32 @@
+// The pages themselves: their headings and the line of the answers, the
+// subsector's page, the sector's overview and sheet, and a world's title.
+// What they draw comes from map_grid, map_legend and map_world_list, in the
+// pieces of map_svg.
 #include "survey/sector_map.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <numbers>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/world_words.h"
+#include "survey/map_grid.h"
+#include "survey/map_legend.h"
+#include "survey/map_marks.h"
+#include "survey/map_svg.h"
+#include "survey/map_world_list.h"
 
 namespace {
-
-// Map units: the hex's centre to a corner is 11.
-constexpr double kRadius = 11;
-constexpr double kHexHeight = 19.052558883257653;  // flat side to flat side: radius * sqrt(3)
-constexpr double kColumnStep = 1.5 * kRadius;
-
-constexpr std::string_view kSans = " font-family=\"DejaVu Sans\"";
-constexpr std::string_view kMono = " font-family=\"DejaVu Sans Mono\"";
-// DejaVu Sans Mono's advance, in ems; DejaVu Sans's is near it on average
-// for names and codes.
-constexpr double kMonoAdvance = 0.602;
-constexpr double kSansAdvance = 0.6;
-
-constexpr std::string_view kGridPaint = " fill=\"none\" stroke=\"#9a9a9a\" stroke-width=\"0.25\"";
-constexpr std::string_view kBorderPaint =
-    " fill=\"none\" stroke=\"#555555\" stroke-width=\"0.8\" stroke-linejoin=\"round\"";
-constexpr std::string_view kWaterPaint =
-    " fill=\"#2f6db5\" stroke=\"#173a63\" stroke-width=\"0.3\"";
-constexpr std::string_view kDryPaint = " fill=\"#ffffff\" stroke=\"#222222\" stroke-width=\"0.35\"";
-constexpr std::string_view kBeltPaint = " fill=\"#555555\"";
-constexpr std::string_view kAmberPaint =
-    " fill=\"none\" stroke=\"#e69b00\" stroke-width=\"0.6\" stroke-dasharray=\"1.4 0.7\"";
-constexpr std::string_view kRedPaint = " fill=\"none\" stroke=\"#cc1f1f\" stroke-width=\"0.6\"";
-constexpr std::string_view kMarkFill = " fill=\"#222222\"";
-constexpr std::string_view kMarkLine = " fill=\"none\" stroke=\"#222222\" stroke-width=\"0.3\"";
-constexpr std::string_view kTradePaint =
-    " stroke=\"#3c9a5f\" stroke-width=\"1.6\" stroke-opacity=\"0.5\" stroke-linecap=\"round\"";
-constexpr std::string_view kCommunicationPaint =
-    " stroke=\"#6a4c93\" stroke-width=\"0.5\" stroke-dasharray=\"2.2 1.2\"";
-constexpr std::string_view kAreaNamePaint = " fill=\"#e2e2e2\" font-weight=\"bold\"";
-
-// Around a world's centre, in map units: the disc, the zone ring (about
-// twice the disc), the marks beside, the text above and below.
-constexpr double kDiscRadius = 1.9;
-constexpr double kZoneRadius = 3.9;
-constexpr double kRouteGap = 2.6;  // a route stops short of the centre
-constexpr double kMarkOffsetX = 6.2;
-constexpr double kMarkAbove = -1.8;
-constexpr double kMarkBelow = 1.9;
 
 // The margin of a printed page, in millimetres.
 constexpr double kPageMargin = 10;
 // A subsector's map on a printed page: map units to millimetres.
 constexpr double kSubsectorPageScale = 0.82;
 
-struct Point {
-  double x;
-  double y;
-};
-
-enum class Detail { Full, Overview };
-
-// Where a grid stands on its sheet: its area, its top left corner in
-// millimetres, and millimetres per map unit.
-struct Frame {
-  HexArea grid;
-  Point at{0, 0};
-  double scale = 1;
-  Detail detail = Detail::Full;
-};
-
-double gridWidth(const HexArea& grid) { return kColumnStep * (grid.columns - 1) + 2 * kRadius; }
-double gridHeight(const HexArea& grid) { return kHexHeight * (grid.rows + 0.5); }
-
-// A hex's centre in map units, from the grid's top left corner.
-Point centreOf(const HexArea& grid, const Hex& hex) {
-  return {kRadius + kColumnStep * (hex.column - grid.firstColumn),
-          kHexHeight * (hex.row - grid.firstRow + 0.5 + (hex.column % 2 == 0 ? 0.5 : 0))};
-}
-
-// Written as whole hundredths (or ten-thousandths): std::to_chars for a
-// double took three quarters of a sector's instructions.
-void appendFixed(std::string& out, double value, int decimals = 2) {
-  const long long unit = decimals == 4 ? 10000 : 100;
-  long long scaled = std::llround(value * static_cast<double>(unit));
-  if (scaled < 0) {
-    out += '-';
-    scaled = -scaled;
-  }
-  char digits[32];
-  char* end = std::to_chars(digits, digits + sizeof digits, scaled / unit).ptr;
-  *end++ = '.';
-  for (long long place = unit / 10; place > 0; place /= 10) {
-    *end++ = static_cast<char>('0' + scaled / place % 10);
-  }
-  out.append(digits, end);
-}
-
-void appendAttribute(std::string& out, std::string_view name, double value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  appendFixed(out, value);
-  out += '"';
-}
-
-void appendPoint(std::string& out, double x, double y) {
-  appendFixed(out, x);
-  out += ',';
-  appendFixed(out, y);
-}
-
-void appendNumber(std::string& out, std::uint64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
-
-void appendText(std::string& out, Point at, double size, std::string_view text,
-                std::string_view extra = {}) {
-  out += "<text";
-  appendAttribute(out, "x", at.x);
-  appendAttribute(out, "y", at.y);
-  appendAttribute(out, "font-size", size);
-  out += extra;
-  out += '>';
-  appendXmlText(out, text);
-  out += "</text>\n";
-}
-
-// The size at which a text stays within `width`, at most `largest`.
-double fittedSize(std::string_view text, double width, double largest,
-                  double advance = kSansAdvance) {
-  const double characters = static_cast<double>(std::max<std::size_t>(characterCount(text), 1));
-  return std::min(largest, width / (advance * characters));
-}
-
-void appendCircle(std::string& out, Point at, double radius, std::string_view paint) {
-  out += "<circle";
-  appendAttribute(out, "cx", at.x);
-  appendAttribute(out, "cy", at.y);
-  appendAttribute(out, "r", radius);
-  out += paint;
-  out += "/>\n";
-}
-
-void appendPolygon(std::string& out, const Point* points, int count, std::string_view paint) {
-  out += "<polygon points=\"";
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ' ';
-    appendPoint(out, points[i].x, points[i].y);
-  }
-  out += '"';
-  out += paint;
-  out += "/>\n";
-}
-
-void appendLine(std::string& out, Point from, Point to, std::string_view paint) {
-  out += "<line";
-  appendAttribute(out, "x1", from.x);
-  appendAttribute(out, "y1", from.y);
-  appendAttribute(out, "x2", to.x);
-  appendAttribute(out, "y2", to.y);
-  out += paint;
-}
-
-// A group whose map units stand at `at`, `scale` millimetres each.
-void openScaledGroup(std::string& out, Point at, double scale, std::string_view extra = {}) {
-  out += "<g transform=\"translate(";
-  appendFixed(out, at.x);
-  out += ' ';
-  appendFixed(out, at.y);
-  out += ") scale(";
-  appendFixed(out, scale, 4);
-  out += ")\"";
-  out += extra;
-  out += ">\n";
-}
-
-// The marks, centred on `at`, in map units.
-void appendDisc(std::string& out, Point at, bool water) {
-  appendCircle(out, at, kDiscRadius, water ? kWaterPaint : kDryPaint);
-}
-
-// A planetoid belt: a scatter of small rocks where the disc would be.
-void appendBelt(std::string& out, Point at) {
-  constexpr struct {
-    double x, y, r;
-  } kRocks[] = {{-1.45, -0.35, 0.42}, {-0.85, 0.95, 0.36}, {-0.15, -1.35, 0.4},
-                {0.35, 0.2, 0.3},     {1.05, -0.8, 0.38},  {1.45, 0.65, 0.42},
-                {0.3, 1.45, 0.34},    {-1.2, -1.3, 0.27},  {-0.55, 0.05, 0.25}};
-  out += "<g";
-  out += kBeltPaint;
-  out += ">\n";
-  for (const auto& rock : kRocks) appendCircle(out, {at.x + rock.x, at.y + rock.y}, rock.r, {});
-  out += "</g>\n";
-}
-
-void appendZoneRing(std::string& out, Point at, char zone) {
-  appendCircle(out, at, kZoneRadius, zone == 'R' ? kRedPaint : kAmberPaint);
-}
-
-void appendNavalMark(std::string& out, Point at) {
-  Point points[10];
-  for (int i = 0; i < 10; ++i) {
-    const double angle = std::numbers::pi / 5 * i - std::numbers::pi / 2;
-    const double reach = i % 2 == 0 ? 1.15 : 0.47;
-    points[i] = {at.x + reach * std::cos(angle), at.y + reach * std::sin(angle)};
-  }
-  appendPolygon(out, points, 10, kMarkFill);
-}
-
-void appendScoutMark(std::string& out, Point at) {
-  const Point points[] = {{at.x, at.y - 1.0}, {at.x + 0.95, at.y + 0.7}, {at.x - 0.95, at.y + 0.7}};
-  appendPolygon(out, points, 3, kMarkFill);
-}
-
-void appendNonMilitaryMark(std::string& out, Point at) {
-  out += "<rect";
-  appendAttribute(out, "x", at.x - 0.75);
-  appendAttribute(out, "y", at.y - 0.75);
-  out += " width=\"1.50\" height=\"1.50\"";
-  out += kMarkLine;
-  out += "/>\n";
-}
-
-void appendGasGiantMark(std::string& out, Point at) {
-  appendCircle(out, at, 0.8, kMarkFill);
-  out += "<ellipse";
-  appendAttribute(out, "cx", at.x);
-  appendAttribute(out, "cy", at.y);
-  out += " rx=\"1.40\" ry=\"0.40\"";
-  out += kMarkLine;
-  out += "/>\n";
-}
-
-// The corners of a hex, from the right one clockwise (y grows downwards).
-std::array<Point, 6> cornersOf(Point centre) {
-  const double half = kRadius / 2;
-  const double down = kHexHeight / 2;
-  return {{{centre.x + kRadius, centre.y},
-           {centre.x + half, centre.y + down},
-           {centre.x - half, centre.y + down},
-           {centre.x - kRadius, centre.y},
-           {centre.x - half, centre.y - down},
-           {centre.x + half, centre.y - down}}};
-}
-
-void appendHexOutline(std::string& out, Point centre) {
-  const auto corners = cornersOf(centre);
-  for (int i = 0; i < 6; ++i) {
-    out += i == 0 ? 'M' : 'L';
-    appendPoint(out, corners[i].x, corners[i].y);
-  }
-  out += 'Z';
-}
-
-// The hex across edge `edge` (from corner edge to corner edge + 1): south
-// east, south, south west, north west, north, north east.
-Hex neighbourAcross(const Hex& hex, int edge) {
-  const int lower = hex.column % 2 == 0 ? 1 : 0;  // an even column stands half a hex lower
-  switch (edge) {
-    case 0: return {hex.column + 1, hex.row + lower};
-    case 1: return {hex.column, hex.row + 1};
-    case 2: return {hex.column - 1, hex.row + lower};
-    case 3: return {hex.column - 1, hex.row - 1 + lower};
-    case 4: return {hex.column, hex.row - 1};
-    default: return {hex.column + 1, hex.row - 1 + lower};
-  }
-}
-
-bool inSector(const Hex& hex) {
-  return hex.column >= 1 && hex.column <= kSectorColumns && hex.row >= 1 && hex.row <= kSectorRows;
-}
-
-// The edges between subsectors, and round the sector, as one path.
-void appendSubsectorBorders(std::string& out, const HexArea& grid) {
-  out += "<path";
-  out += kBorderPaint;
-  out += " d=\"";
-  for (int index = 0; index < grid.hexCount(); ++index) {
-    const Hex hex = hexAt(grid, index);
-    const auto corners = cornersOf(centreOf(grid, hex));
-    for (int edge = 0; edge < 6; ++edge) {
-      const Hex other = neighbourAcross(hex, edge);
-      const bool outside = !inSector(other);
-      // An edge between two subsectors is drawn from the hex with the lower index.
-      if (!outside &&
-          (subsectorOf(other) == subsectorOf(hex) || sectorIndex(other) < sectorIndex(hex))) {
-        continue;
-      }
-      const Point from = corners[edge];
-      const Point to = corners[(edge + 1) % 6];
-      out += 'M';
-      appendPoint(out, from.x, from.y);
-      out += 'L';
-      appendPoint(out, to.x, to.y);
-    }
-  }
-  out += "\"/>\n";
-}
+// A printed page's heading, within its margin.
+constexpr MapPoint kPageHeading{kPageMargin, kPageMargin + 6};
+constexpr double kPageHeadingSize = 6.5;
 
 // "Subsector C", with ": Vorlan" when it has a name.
 std::string subsectorHeading(const SectorNames& names, int subsector) {
@@ -343,23 +69,8 @@ std::string answersText(const SurveyOptions& survey) {
   return text;
 }
 
-void appendSvgStart(std::string& out, SheetSize sheet, std::string_view title) {
-  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
-  appendFixed(out, sheet.width);
-  out += "mm\" height=\"";
-  appendFixed(out, sheet.height);
-  out += "mm\" viewBox=\"0 0 ";
-  appendFixed(out, sheet.width);
-  out += ' ';
-  appendFixed(out, sheet.height);
-  out += "\">\n<title>";
-  appendXmlText(out, title);
-  out += "</title>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-}
-
 // The title in bold, and a line under it.
-void appendHeading(std::string& out, Point at, double size, std::string_view heading,
+void appendHeading(std::string& out, MapPoint at, double size, std::string_view heading,
                    std::string_view below) {
   out += "<g";
   out += kSans;
@@ -384,149 +95,15 @@ std::string headingLine(const MapContent& map, bool withSector) {
   return line;
 }
 
-// Spinward on the left, trailing on the right, coreward at the top,
-// rimward at the bottom, `gap` millimetres from the grid.
-void appendDirections(std::string& out, const Frame& frame, double size, double gap) {
-  const double width = gridWidth(frame.grid) * frame.scale;
-  const double height = gridHeight(frame.grid) * frame.scale;
-  const Point middle = {frame.at.x + width / 2, frame.at.y + height / 2};
-  out += "<g";
-  out += kSans;
-  out += " text-anchor=\"middle\" fill=\"#444444\"";
-  appendAttribute(out, "font-size", size);
-  out += ">\n";
-  const auto text = [&](Point at, int degrees, std::string_view words) {
-    out += "<text";
-    appendAttribute(out, "x", at.x);
-    appendAttribute(out, "y", at.y);
-    if (degrees != 0) {
-      out += " transform=\"rotate(";
-      out += degrees < 0 ? "-90 " : "90 ";
-      appendPoint(out, at.x, at.y);
-      out += ")\"";
-    }
-    out += '>';
-    out += words;
-    out += "</text>\n";
-  };
-  text({middle.x, frame.at.y - gap}, 0, "COREWARD");
-  text({middle.x, frame.at.y + height + gap + size * 0.75}, 0, "RIMWARD");
-  text({frame.at.x - gap, middle.y}, -90, "SPINWARD");
-  text({frame.at.x + width + gap, middle.y}, 90, "TRAILING");
-  out += "</g>\n";
-}
-
-// One parsec, a hex step, at the frame's scale: a bar with its ends marked.
-void appendScaleBar(std::string& out, Point at, double scale, double size) {
-  const double length = kHexHeight * scale;
-  out += "<g stroke=\"#222222\"";
-  appendAttribute(out, "stroke-width", size * 0.12);
-  out += ">\n";
-  appendLine(out, at, {at.x + length, at.y}, "/>\n");
-  appendLine(out, {at.x, at.y - size * 0.35}, {at.x, at.y + size * 0.35}, "/>\n");
-  appendLine(out, {at.x + length, at.y - size * 0.35}, {at.x + length, at.y + size * 0.35}, "/>\n");
-  out += "</g>\n";
-  out += "<g";
-  out += kSans;
-  out += '>';
-  appendText(out, {at.x + length + size * 0.6, at.y + size * 0.35}, size, "1 parsec");
-  out += "</g>\n";
-}
-
-enum class LegendItem {
-  Water,
-  Dry,
-  Belt,
-  Amber,
-  Red,
-  Naval,
-  Scout,
-  NonMilitary,
-  GasGiants,
-  Communication,
-  Trade,
-};
-
-std::string_view legendWords(LegendItem item) {
-  switch (item) {
-    case LegendItem::Water: return "world with water";
-    case LegendItem::Dry: return "world without water";
-    case LegendItem::Belt: return "planetoid belt";
-    case LegendItem::Amber: return "amber zone";
-    case LegendItem::Red: return "red zone";
-    case LegendItem::Naval: return "naval base";
-    case LegendItem::Scout: return "scout base";
-    case LegendItem::NonMilitary: return "non-military base (\u25a1 in the list)";
-    case LegendItem::GasGiants: return "gas giants";
-    case LegendItem::Communication: return "communication route";
-    default: return "trade route";
-  }
-}
-
-// The item's symbol in map units, centred on the origin.
-void appendLegendSymbol(std::string& out, LegendItem item) {
-  const Point origin{0, 0};
-  switch (item) {
-    case LegendItem::Water: appendDisc(out, origin, true); break;
-    case LegendItem::Dry: appendDisc(out, origin, false); break;
-    case LegendItem::Belt: appendBelt(out, origin); break;
-    case LegendItem::Amber:
-      appendDisc(out, origin, false);
-      appendZoneRing(out, origin, 'A');
-      break;
-    case LegendItem::Red:
-      appendDisc(out, origin, false);
-      appendZoneRing(out, origin, 'R');
-      break;
-    case LegendItem::Naval: appendNavalMark(out, origin); break;
-    case LegendItem::Scout: appendScoutMark(out, origin); break;
-    case LegendItem::NonMilitary: appendNonMilitaryMark(out, origin); break;
-    case LegendItem::GasGiants: appendGasGiantMark(out, origin); break;
-    case LegendItem::Communication:
-      appendLine(out, {-6, 0}, {6, 0}, kCommunicationPaint);
-      out += "/>\n";
-      break;
-    default:
-      appendLine(out, {-6, 0}, {6, 0}, kTradePaint);
-      out += "/>\n";
-      break;
-  }
-}
-
-constexpr LegendItem kFullLegend[] = {
-    LegendItem::Water,     LegendItem::Dry,           LegendItem::Belt,  LegendItem::Amber,
-    LegendItem::Red,       LegendItem::Naval,         LegendItem::Scout, LegendItem::NonMilitary,
-    LegendItem::GasGiants, LegendItem::Communication, LegendItem::Trade,
-};
-constexpr LegendItem kOverviewLegend[] = {
-    LegendItem::Water, LegendItem::Dry,           LegendItem::Belt,  LegendItem::Amber,
-    LegendItem::Red,   LegendItem::Communication, LegendItem::Trade,
-};
-
-// The legend's items in rows of `columns`, from `at`: each symbol at the
-// map's scale, its words beside it; then the scale bar in the next cell.
-template <std::size_t Count>
-void appendLegend(std::string& out, const LegendItem (&items)[Count], Point at, int columns,
-                  double columnWidth, double rowStep, double scale, double size) {
-  const double symbolWidth = 13 * scale;
-  for (std::size_t i = 0; i <= Count; ++i) {
-    const std::size_t row = i / columns;
-    const Point cell = {at.x + columnWidth * static_cast<double>(i % columns),
-                        at.y + rowStep * static_cast<double>(row)};
-    if (i == Count) {
-      appendScaleBar(out, {cell.x, cell.y}, scale, size);
-      break;
-    }
-    openScaledGroup(out, {cell.x + symbolWidth / 2, cell.y}, scale);
-    appendLegendSymbol(out, items[i]);
-    out += "</g>\n";
-    out += "<g";
-    out += kSans;
-    out += '>';
-    appendText(out, {cell.x + symbolWidth + size * 0.4, cell.y + size * 0.35}, size,
-               legendWords(items[i]));
-    out += "</g>\n";
-  }
+// A sheet's start: its SVG titled "<heading>, seed N", and the heading in
+// bold at `at` over the line of the seed and the answers.
+void appendPageStart(std::string& out, const MapContent& map, SheetSize sheet,
+                     std::string_view heading, bool withSector, MapPoint at, double size) {
+  std::string title(heading);
+  title += ", seed ";
+  appendNumber(title, map.runSeed);
+  appendSvgStart(out, sheet.width, sheet.height, title);
+  appendHeading(out, at, size, heading, headingLine(map, withSector));
 }
 
 // "naval base, scout base", from the codes and the non-military base;
@@ -572,165 +149,6 @@ std::string zoneWords(char zone) {
   }
 }
 
-bool isBelt(const SectorWorld& value) { return value.uwp.values[0] == 0; }
-
-// The world's body: a disc (filled when it has water) or a planetoid belt.
-void appendBody(std::string& out, Point centre, const SectorWorld& value) {
-  if (isBelt(value)) {
-    appendBelt(out, centre);
-  } else {
-    appendDisc(out, centre, value.uwp.values[2] > 0);
-  }
-}
-
-void appendWorld(std::string& out, const Frame& frame, const SectorWorld& value) {
-  const Point centre = centreOf(frame.grid, *value.hex);
-  out += "<g><title>";
-  appendXmlText(out, worldTitle(value));
-  out += "</title>\n";
-  if (value.zone == 'A' || value.zone == 'R') appendZoneRing(out, centre, value.zone);
-  appendBody(out, centre, value);
-  const std::string_view name = value.name;
-  if (frame.detail == Detail::Overview) {
-    appendText(out, {centre.x, centre.y + 7.6}, fittedSize(name, 30, 4.2), name);
-    out += "</g>\n";
-    return;
-  }
-  const double left = centre.x - kMarkOffsetX;
-  const double right = centre.x + kMarkOffsetX;
-  if (hasNavalBase(value)) appendNavalMark(out, {left, centre.y + kMarkAbove});
-  if (hasScoutBase(value)) appendScoutMark(out, {left, centre.y + kMarkBelow});
-  if (value.nonMilitaryBase) appendNonMilitaryMark(out, {right, centre.y + kMarkBelow});
-  if (value.pbg && (*value.pbg)[2] > 0) appendGasGiantMark(out, {right, centre.y + kMarkAbove});
-  appendText(out, {centre.x, centre.y - 4.7}, 2.8, std::string_view(&value.uwp.starport, 1),
-             " font-weight=\"bold\"");
-  // Long names are set smaller so that they stay within the hex.
-  appendText(out, {centre.x, centre.y + 6.9}, fittedSize(name, 14, 2.6), name);
-  appendText(out, {centre.x, centre.y + 9.0}, 1.9,
-             uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
-  out += "</g>\n";
-}
-
-// The worlds by their place in the sector, for the routes' titles.
-struct WorldIndex {
-  std::array<const SectorWorld*, kSectorHexes> at{};
-};
-
-WorldIndex indexOf(const std::vector<SectorWorld>& worlds) {
-  WorldIndex index;
-  for (const SectorWorld& value : worlds) {
-    if (value.hex && index.at[sectorIndex(*value.hex)] == nullptr) {
-      index.at[sectorIndex(*value.hex)] = &value;
-    }
-  }
-  return index;
-}
-
-void appendRouteEnd(std::string& out, const WorldIndex& index, const Hex& hex) {
-  const auto number = hexNumber(hex);
-  out.append(number.data(), number.size());
-  if (const SectorWorld* value = index.at[sectorIndex(hex)]; value != nullptr) {
-    out += ' ';
-    appendXmlText(out, value->name);
-  }
-}
-
-// Each route with an end in the frame's area, under the worlds: trade
-// routes first, the communication routes over them. A route that leaves
-// the area is cut at its edge.
-void appendRoutes(std::string& out, const Frame& frame, const MapContent& map) {
-  const WorldIndex index = indexOf(map.worlds);
-  const bool cut = frame.grid.hexCount() < kSectorHexes;
-  if (cut) {
-    out += "<clipPath id=\"grid-edge\"><rect width=\"";
-    appendFixed(out, gridWidth(frame.grid));
-    out += "\" height=\"";
-    appendFixed(out, gridHeight(frame.grid));
-    out += "\"/></clipPath>\n";
-  }
-  for (const RouteKind kind : {RouteKind::Trade, RouteKind::Communication}) {
-    out += "<g";
-    if (cut) out += " clip-path=\"url(#grid-edge)\"";
-    out += kind == RouteKind::Trade ? kTradePaint : kCommunicationPaint;
-    out += ">\n";
-    for (const Route& route : map.routes) {
-      if (route.kind != kind) continue;
-      if (!frame.grid.holds(route.start) && !frame.grid.holds(route.end)) continue;
-      const Point a = centreOf(frame.grid, route.start);
-      const Point b = centreOf(frame.grid, route.end);
-      const double length = std::hypot(b.x - a.x, b.y - a.y);
-      const double dx = (b.x - a.x) / length * kRouteGap;
-      const double dy = (b.y - a.y) / length * kRouteGap;
-      appendLine(out, {a.x + dx, a.y + dy}, {b.x - dx, b.y - dy}, "><title>");
-      out += kind == RouteKind::Trade ? "Trade route: " : "Communication route: ";
-      appendRouteEnd(out, index, route.start);
-      out += " \u2013 ";
-      appendRouteEnd(out, index, route.end);
-      out += "</title></line>\n";
-    }
-    out += "</g>\n";
-  }
-}
-
-// The sixteen subsectors' names across their areas, faint behind the grid,
-// each over its letter; the letter alone, larger, for one without a name.
-void appendSubsectorNames(std::string& out, const Frame& frame, const SectorNames& names) {
-  out += "<g";
-  out += kAreaNamePaint;
-  out += ">\n";
-  for (int subsector = 0; subsector < kSubsectorCount; ++subsector) {
-    const HexArea area = subsectorArea(subsector);
-    const Point first = centreOf(frame.grid, {area.firstColumn, area.firstRow});
-    const Point last =
-        centreOf(frame.grid, {area.firstColumn + area.columns - 1, area.firstRow + area.rows - 1});
-    const Point middle = {(first.x + last.x) / 2, (first.y + last.y) / 2};
-    const char letter = static_cast<char>('A' + subsector);
-    const std::string_view name = names.subsectors[subsector];
-    if (name.empty()) {
-      appendText(out, {middle.x, middle.y + 25}, 70, std::string_view(&letter, 1));
-      continue;
-    }
-    appendText(out, {middle.x, middle.y - 6}, 44, std::string_view(&letter, 1));
-    appendText(out, {middle.x, middle.y + 22}, fittedSize(name, 125, 22), name);
-  }
-  out += "</g>\n";
-}
-
-// The grid and what stands in it, in map units within the frame.
-void appendFrame(std::string& out, const Frame& frame, const MapContent& map) {
-  openScaledGroup(out, frame.at, frame.scale, std::string(kSans) + " text-anchor=\"middle\"");
-  const bool sector = frame.grid.hexCount() == kSectorHexes;
-  if (sector) appendSubsectorNames(out, frame, map.names);
-  out += "<path";
-  out += kGridPaint;
-  out += " d=\"";
-  for (int index = 0; index < frame.grid.hexCount(); ++index) {
-    appendHexOutline(out, centreOf(frame.grid, hexAt(frame.grid, index)));
-  }
-  out += "\"/>\n";
-  if (sector) appendSubsectorBorders(out, frame.grid);
-  appendRoutes(out, frame, map);
-  if (frame.detail == Detail::Full) {
-    out += "<g fill=\"#666666\" font-size=\"2.00\">\n";
-    for (int index = 0; index < frame.grid.hexCount(); ++index) {
-      const Hex hex = hexAt(frame.grid, index);
-      const Point centre = centreOf(frame.grid, hex);
-      const auto number = hexNumber(hex);
-      out += "<text";
-      appendAttribute(out, "x", centre.x);
-      appendAttribute(out, "y", centre.y - 7.1);
-      out += '>';
-      out.append(number.data(), number.size());
-      out += "</text>\n";
-    }
-    out += "</g>\n";
-  }
-  for (const SectorWorld& value : map.worlds) {
-    if (value.hex && frame.grid.holds(*value.hex)) appendWorld(out, frame, value);
-  }
-  out += "</g>\n";
-}
-
 // "N worlds in M hexes."
 std::string countWords(int worlds, int hexes) {
   std::string words;
@@ -745,112 +163,6 @@ int worldsIn(const std::vector<SectorWorld>& worlds, const HexArea& area) {
   return static_cast<int>(std::count_if(worlds.begin(), worlds.end(), [&](const SectorWorld& v) {
     return v.hex && area.holds(*v.hex);
   }));
-}
-
-// A field of the world list, padded with blanks to its column's width.
-void appendField(std::string& line, std::string_view text, std::size_t width, bool last) {
-  line += text;
-  if (last) return;
-  for (std::size_t n = characterCount(text); n < width + 2; ++n) line += ' ';
-}
-
-// On each line of the list, not on its group: browsers take it only there.
-constexpr std::string_view kKeepBlanks = " xml:space=\"preserve\"";
-
-// The world list: a header, then a line for each world in hex order (hex,
-// name, UWP, bases with the non-military base as a square, remarks, zone,
-// PBG), each column as wide as its longest value, in as many columns of
-// lines as set it largest within the box.
-void appendWorldList(std::string& out, const std::vector<const SectorWorld*>& worlds, Point at,
-                     double width, double height) {
-  struct Row {
-    std::array<std::string, 7> fields;
-  };
-  std::vector<Row> rows;
-  rows.push_back({{"Hex", "Name", "UWP", "Bases", "Remarks", "Zone", "PBG"}});
-  for (const SectorWorld* value : worlds) {
-    Row row;
-    const auto number = hexNumber(*value->hex);
-    row.fields[0].assign(number.data(), number.size());
-    row.fields[1] = value->name;
-    row.fields[2] = uwpView(uwpText(value->uwp, DigitAlphabet::EHex));
-    row.fields[3] = value->bases;
-    if (value->nonMilitaryBase) row.fields[3] += "\u25a1";
-    row.fields[4] = value->remarks;
-    row.fields[5] = zoneCode(value->zone);
-    if (value->pbg) {
-      const auto pbg = pbgText((*value->pbg)[0], (*value->pbg)[1], (*value->pbg)[2]);
-      row.fields[6].assign(pbg.data(), pbg.size());
-    }
-    rows.push_back(std::move(row));
-  }
-  std::array<std::size_t, 7> widths{};
-  for (const Row& row : rows) {
-    for (std::size_t f = 0; f < widths.size(); ++f) {
-      widths[f] = std::max(widths[f], characterCount(row.fields[f]));
-    }
-  }
-  std::size_t lineCharacters = 0;
-  for (std::size_t f = 0; f < widths.size(); ++f) lineCharacters += widths[f] + (f < 6 ? 2 : 0);
-  // One, two or three columns of lines, whichever sets the text largest.
-  constexpr double kColumnGap = 6;
-  constexpr double kLargest = 2.6;
-  constexpr double kLineStep = 1.3;
-  const std::size_t worldCount = rows.size() - 1;
-  int columns = 1;
-  double size = 0;
-  for (int k = 1; k <= 3; ++k) {
-    const double columnWidth = (width - kColumnGap * (k - 1)) / k;
-    const std::size_t perColumn = (worldCount + k - 1) / k + 1;
-    const double fitted =
-        std::min({kLargest, columnWidth / (kMonoAdvance * static_cast<double>(lineCharacters)),
-                  height / (kLineStep * static_cast<double>(perColumn))});
-    if (fitted > size + 0.01) {
-      size = fitted;
-      columns = k;
-    }
-  }
-  const std::size_t perColumn = std::max<std::size_t>((worldCount + columns - 1) / columns, 1);
-  const double columnWidth = (width - kColumnGap * (columns - 1)) / columns;
-  out += "<g";
-  out += kMono;
-  out += " fill=\"#000000\"";
-  appendAttribute(out, "font-size", size);
-  out += ">\n";
-  std::string line;
-  const auto lineOf = [&](const Row& row) {
-    line.clear();
-    for (std::size_t f = 0; f < row.fields.size(); ++f) {
-      appendField(line, row.fields[f], widths[f], f + 1 == row.fields.size());
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return std::string_view(line);
-  };
-  for (int column = 0; column < columns; ++column) {
-    const double x = at.x + (columnWidth + kColumnGap) * column;
-    double y = at.y + size;
-    appendText(out, {x, y}, size, lineOf(rows[0]),
-               " font-weight=\"bold\"" + std::string(kKeepBlanks));
-    for (std::size_t i = 0; i < perColumn; ++i) {
-      const std::size_t world = static_cast<std::size_t>(column) * perColumn + i;
-      if (world >= worldCount) break;
-      y += size * kLineStep;
-      out += "<text";
-      appendAttribute(out, "x", x);
-      appendAttribute(out, "y", y);
-      out += kKeepBlanks;
-      out += '>';
-      appendXmlText(out, lineOf(rows[world + 1]));
-      out += "</text>\n";
-    }
-  }
-  if (worldCount == 0) {
-    out += "<text";
-    appendAttribute(out, "x", at.x);
-    appendAttribute(out, "y", at.y + size * (1 + kLineStep));
-    out += ">(no worlds)</text>\n";
-  }
-  out += "</g>\n";
 }
 
 }  // namespace
@@ -882,13 +194,9 @@ std::string worldTitle(const SectorWorld& value) {
 void appendSubsectorPage(std::string& out, const MapContent& map, int subsector) {
   const SheetSize sheet = paperSize(map.survey.paper);
   const std::string heading = subsectorHeading(map.names, subsector);
-  std::string title = heading;
-  title += ", seed ";
-  appendNumber(title, map.runSeed);
-  appendSvgStart(out, sheet, title);
-  appendHeading(out, {kPageMargin, kPageMargin + 6}, 6.5, heading, headingLine(map, true));
+  appendPageStart(out, map, sheet, heading, true, kPageHeading, kPageHeadingSize);
 
-  Frame frame;
+  MapFrame frame;
   frame.grid = subsectorArea(subsector);
   frame.scale = kSubsectorPageScale;
   frame.at = {kPageMargin + 6, kPageMargin + 21};
@@ -932,15 +240,10 @@ void appendSubsectorPage(std::string& out, const MapContent& map, int subsector)
 
 void appendOverviewPage(std::string& out, const MapContent& map) {
   const SheetSize sheet = paperSize(map.survey.paper);
-  const std::string heading = sectorHeading(map.names);
-  std::string title = heading;
-  title += ", seed ";
-  appendNumber(title, map.runSeed);
-  appendSvgStart(out, sheet, title);
-  appendHeading(out, {kPageMargin, kPageMargin + 6}, 6.5, heading, headingLine(map, false));
-  Frame frame;
+  appendPageStart(out, map, sheet, sectorHeading(map.names), false, kPageHeading, kPageHeadingSize);
+  MapFrame frame;
   frame.grid = sectorArea();
-  frame.detail = Detail::Overview;
+  frame.detail = MapDetail::Overview;
   constexpr double kLabelBand = 6;
   constexpr double kLegendHeight = 16;
   const double top = kPageMargin + 19;
@@ -969,13 +272,8 @@ SheetSize sectorSheetSize() {
 
 void appendSectorSheet(std::string& out, const MapContent& map) {
   const SheetSize sheet = sectorSheetSize();
-  const std::string heading = sectorHeading(map.names);
-  std::string title = heading;
-  title += ", seed ";
-  appendNumber(title, map.runSeed);
-  appendSvgStart(out, sheet, title);
-  appendHeading(out, {12, 12 + 9}, 10, heading, headingLine(map, false));
-  Frame frame;
+  appendPageStart(out, map, sheet, sectorHeading(map.names), false, {12, 12 + 9}, 10);
+  MapFrame frame;
   frame.grid = sectorArea();
   frame.at = {12 + 10, 12 + 27 + 10};
   appendFrame(out, frame, map);
