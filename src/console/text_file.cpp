@@ -392,6 +392,12 @@ int writeText(TextFile& file, std::string_view text, int width) {
   return kResultOk;
 }
 
+int writeWaiting(TextFile& file) {
+  if (file.mode != FileMode::Writing) return failed(file, kFileNotOpen, "write", 0);
+  if (file.output.size() >= kFileBufferSize) return flushBuffer(file);
+  return kResultOk;
+}
+
 int writeInteger(TextFile& file, long value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

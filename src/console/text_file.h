@@ -103,6 +103,8 @@ constexpr std::size_t kFileBufferSize = 4096;
 // Appends the text to what waits to go out (`output`, where a text may also be
 // put together in place) and sends it once it fills the buffer.
 [[nodiscard]] int writeText(TextFile& file, std::string_view text, int width = 0);
+// What was put together in `output` itself: sent once it fills the buffer.
+[[nodiscard]] int writeWaiting(TextFile& file);
 [[nodiscard]] int writeInteger(TextFile& file, long value);
 [[nodiscard]] int writeLine(TextFile& file);
 // writeText, then writeLine.

@@ -62,12 +62,12 @@ std::array<char, kUwpLength> uwpText(const Uwp& uwp, DigitAlphabet alphabet) {
 }
 
 std::string_view profileBaseLetters(bool naval, bool scout, bool nonMilitary) {
-  constexpr std::string_view kLettersOf[] = {"", "S", "N", "A", "M", "SM", "NM", "AM"};
+  static constexpr std::string_view kLettersOf[] = {"", "S", "N", "A", "M", "SM", "NM", "AM"};
   return kLettersOf[(nonMilitary ? 4 : 0) + (naval ? 2 : 0) + (scout ? 1 : 0)];
 }
 
 std::string_view fieldBaseCodes(bool naval, bool scout) {
-  constexpr std::string_view kCodesOf[] = {"", "S", "N", "NS"};
+  static constexpr std::string_view kCodesOf[] = {"", "S", "N", "NS"};
   return kCodesOf[(naval ? 2 : 0) + (scout ? 1 : 0)];
 }
 
@@ -86,6 +86,7 @@ void takeTradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags,
   }();
   char text[3 * kTradeCodeCount];
   char* end = text;
+#pragma GCC unroll 15
   for (std::size_t code = 0; code < kTradeCodeCount; ++code) {
     if (flags[code] != 1) continue;
     end[0] = kLetters[2 * code];

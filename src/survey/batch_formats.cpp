@@ -246,5 +246,5 @@ void appendJsonLine(std::string& out, const SectorWorld& value) {
   at = put(at, ",\"seed\":");
   at = value.seed ? put(putDecimal(put(at, '"'), *value.seed), '"') : put(at, "null");
   at = put(at, "}\n");
-  out.append(bytes, at);
+  out.append(bytes, static_cast<std::size_t>(at - bytes));
 }

@@ -28,7 +28,13 @@ void takeGeneratedWorld(const WorldRecord& record, SectorWorld& value) {
   value.uwp.starport = record.starport;
   value.uwp.values = {record.size,       record.atmosphere, record.hydrographics, record.population,
                       record.government, record.lawLevel,   record.techLevel};
-  value.bases = fieldBaseCodes(record.navalBase == 1, record.scoutBase == 1);
+  // Most worlds have no base: clearing costs a fraction of an assignment.
+  const std::string_view bases = fieldBaseCodes(record.navalBase == 1, record.scoutBase == 1);
+  if (bases.empty()) {
+    value.bases.clear();
+  } else {
+    value.bases = bases;
+  }
   value.nonMilitaryBase = record.nonMilitaryBase == 1;
   takeTradeRemarks(record.tradeCodes, value.remarks);
   value.zone = record.travelZone;

@@ -61,7 +61,7 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
     case SurveyFormat::Json: appendJsonLine(line, value); break;
     case SurveyFormat::Column: appendColumnRow(line, batch.widths, value); break;
   }
-  checkWrite(writeText(output, {}));
+  checkWrite(writeWaiting(output));
   if (worldTableOpen()) recordWorld(hex, value);
 }
 

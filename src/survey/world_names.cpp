@@ -229,11 +229,16 @@ constexpr std::uint64_t kRegionOrderKey = 0x7265676FULL;  // "rego"
 constexpr int kRegions = kSubsectorCount + 1;             // the sector's own name last
 
 // The tier of a roll from 0 to 99, by the tiers' weights.
-int tierOfRoll(std::uint64_t roll) {
-  int tier = 0;
-  while (roll >= kTiers[tier].weight) roll -= kTiers[tier++].weight;
-  return tier;
-}
+constexpr auto kTierOfRoll = [] {
+  std::array<std::uint8_t, 100> tiers{};
+  std::size_t roll = 0;
+  for (int tier = 0; tier < kNameTiers; ++tier) {
+    for (std::uint64_t i = 0; i < kTiers[tier].weight; ++i)
+      tiers[roll++] = static_cast<std::uint8_t>(tier);
+  }
+  return tiers;
+}();
+int tierOfRoll(std::uint64_t roll) { return kTierOfRoll[roll]; }
 
 void startKeyedNames(HexNames& names, std::uint64_t runSeed, std::uint64_t tierUse,
                      std::uint64_t orderUse) {
