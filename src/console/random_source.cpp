@@ -26,6 +26,7 @@ std::uint64_t splitMix(std::uint64_t& x) {
 void seedRandom(std::uint64_t seed) {
   currentSeed = seed;
   std::uint64_t x = seed;
+#pragma GCC unroll 4
   for (auto& word : randomState.words) word = splitMix(x);
 }
 

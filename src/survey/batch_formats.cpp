@@ -73,8 +73,13 @@ constexpr auto kPlainInJson = [] {
   return std::to_chars(at, at + 8, value).ptr;
 }
 
+// The word is written as eight bytes, of which what follows it takes the
+// place of the rest: a copy of a known size.
 char* putFlagField(char* at, std::string_view key, bool flag) {
-  return put(put(at, key), flag ? std::string_view("true") : std::string_view("false"));
+  static constexpr char kWords[2][8] = {"false", "true"};
+  at = put(at, key);
+  std::memcpy(at, kWords[flag ? 1 : 0], sizeof kWords[0]);
+  return at + (flag ? 4 : 5);
 }
 
 // A short text known to need no escape (a code, a hex, a known word), quoted.

@@ -84,9 +84,11 @@ constexpr WordSlots kWordSlots = wordSlots();
 
 bool nameIsFit(std::string_view name) {
   // One pass for both: where three codes start a stem, and the codes for
-  // the hash.
+  // the hash. A stem starts at the third character at the earliest.
   std::uint64_t codes = 0;
-  for (std::size_t end = 0; end < name.size(); ++end) {
+  std::size_t end = 0;
+  for (; end < 2 && end < name.size(); ++end) codes = shifted(codes, name[end]);
+  for (; end < name.size(); ++end) {
     codes = shifted(codes, name[end]);
     const unsigned triple = codes & kTriple;
     if ((kStemStarts[triple / 64] >> (triple % 64) & 1U) == 0) continue;

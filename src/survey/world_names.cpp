@@ -349,15 +349,15 @@ std::optional<NameNumber> nameNumber(std::string_view name) {
 }
 
 NameText composedName(int tier, std::uint64_t index) {
-  // Each part is copied as three letters, the next one overwriting what is
-  // past its end.
-  char letters[kLongestName + kLongestPart]{};
+  // Each part is copied whole, four bytes, the next one overwriting what is
+  // past its letters; the name's length tells where it ends.
+  char letters[kLongestName + sizeof(PartText)]{};
   std::size_t length = 0;
   for (const PlaceTexts& place : kPlaceTexts[tier]) {
     if (place.count == 0) break;
     const PartText& text = place.texts[index % place.count];
     index /= place.count;
-    std::memcpy(letters + length, text.letters, kLongestPart);
+    std::memcpy(letters + length, &text, sizeof text);
     length += text.length;
   }
   letters[0] = static_cast<char>(letters[0] - 'a' + 'A');

@@ -40,6 +40,14 @@ TEST(WorldWords, DecimalsOfEveryLength) {
     }
     if (digits < 20) power *= 10;
   }
+  std::uint64_t mixed = 0;
+  for (int i = 0; i < 200000; ++i) {
+    mixed = mixed * 6364136223846793005ULL + 1442695040888963407ULL;
+    for (const std::uint64_t value : {mixed, mixed >> (i % 64)}) {
+      char text[24];
+      ASSERT_EQ(std::string(text, putDecimal(text, value)), std::to_string(value));
+    }
+  }
   char text[24];
   EXPECT_EQ(std::string(text, putDecimal(text, 0)), "0");
   EXPECT_EQ(std::string(text, putDecimal(text, UINT64_MAX)), "18446744073709551615");
