@@ -42,23 +42,38 @@ std::optional<int> eHexValue(char digit) {
   return static_cast<int>(at);
 }
 
-std::array<char, kUwpLength> uwpText(const Uwp& uwp, DigitAlphabet alphabet) {
-  // A digit a look-up: every value 0 to 33, '?' for the rest.
-  static const auto kDigits = [] {
-    std::array<std::array<char, 35>, 2> digits{};
-    for (int value = 0; value <= 34; ++value) {
-      digits[0][static_cast<std::size_t>(value)] = profileDigitOf(value);
-      digits[1][static_cast<std::size_t>(value)] = eHexDigit(value);
-    }
-    return digits;
-  }();
-  const auto& digits = kDigits[alphabet == DigitAlphabet::Profile ? 0 : 1];
+namespace {
+
+// A UWP digit a look-up, in each alphabet: every value 0 to 33, '?' for the
+// rest. Made as the program starts, so that a look-up asks nothing first.
+const auto kUwpDigits = [] {
+  std::array<std::array<char, 35>, 2> digits{};
+  for (int value = 0; value <= 34; ++value) {
+    digits[0][static_cast<std::size_t>(value)] = profileDigitOf(value);
+    digits[1][static_cast<std::size_t>(value)] = eHexDigit(value);
+  }
+  return digits;
+}();
+
+}  // namespace
+
+char* putUwp(char* at, const Uwp& uwp, DigitAlphabet alphabet) {
+  const auto& digits = kUwpDigits[alphabet == DigitAlphabet::Profile ? 0 : 1];
   const auto digit = [&](std::int16_t value) {
     return digits[value >= 0 && value < 34 ? static_cast<std::size_t>(value) : 34];
   };
   const auto& v = uwp.values;
-  return {uwp.starport, digit(v[0]), digit(v[1]), digit(v[2]), digit(v[3]),
-          digit(v[4]),  digit(v[5]), '-',         digit(v[6])};
+  const std::array<char, kUwpLength> text = {uwp.starport, digit(v[0]), digit(v[1]),
+                                             digit(v[2]),  digit(v[3]), digit(v[4]),
+                                             digit(v[5]),  '-',         digit(v[6])};
+  std::memcpy(at, text.data(), text.size());
+  return at + kUwpLength;
+}
+
+std::array<char, kUwpLength> uwpText(const Uwp& uwp, DigitAlphabet alphabet) {
+  std::array<char, kUwpLength> text{};
+  putUwp(text.data(), uwp, alphabet);
+  return text;
 }
 
 std::string_view profileBaseLetters(bool naval, bool scout, bool nonMilitary) {

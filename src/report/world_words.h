@@ -35,6 +35,8 @@ enum class DigitAlphabet { Profile, EHex };
 
 // "B684977-8": the starport, six digits, "-" and the tech digit.
 std::array<char, kUwpLength> uwpText(const Uwp& uwp, DigitAlphabet alphabet);
+// The same written at `at`; the end of it.
+char* putUwp(char* at, const Uwp& uwp, DigitAlphabet alphabet);
 inline std::string_view uwpView(const std::array<char, kUwpLength>& text) {
   return {text.data(), text.size()};
 }

@@ -101,23 +101,29 @@ char* makeRoom(JsonLine& line, char* at, std::size_t size) {
   return line.start;
 }
 
-// A text of any length, as a JSON string. Copied byte by byte while each is
-// looked at, in one pass: the texts of a world are short.
-char* putString(JsonLine& line, char* at, std::string_view text) {
-  if (text.size() <= kLineBuffer - kFixedRoom - 2) [[likely]] {
-    at = makeRoom(line, at, text.size() + 2);
-    char* const start = at;
-    *at++ = '"';
-    std::size_t plain = 0;
-    while (plain < text.size() && kPlainInJson[static_cast<unsigned char>(text[plain])]) {
-      *at++ = text[plain++];
-    }
-    if (plain == text.size()) return put(at, '"');
-    at = start;
-  }
+// A text of any length with what it needs escaped, as a JSON string.
+[[gnu::noinline]] char* putEscapedString(JsonLine& line, char* at, std::string_view text) {
   at = put(makeRoom(line, at, 1), '"');
   for (const char character : text) at = putJsonCharacter(makeRoom(line, at, 6), character);
   return put(at, '"');
+}
+
+// A text of any length, as a JSON string. One that needs no escape and fits
+// the room left, as the texts of a world do, is copied byte by byte while
+// each is looked at, in one pass, in the line's own code; the rest takes the
+// way out of line.
+[[gnu::always_inline]] inline char* putString(JsonLine& line, char* at, std::string_view text) {
+  if (static_cast<std::size_t>(line.start + kLineBuffer - at) >= text.size() + 2 + kFixedRoom)
+      [[likely]] {
+    char* next = at;
+    *next++ = '"';
+    std::size_t plain = 0;
+    while (plain < text.size() && kPlainInJson[static_cast<unsigned char>(text[plain])]) {
+      *next++ = text[plain++];
+    }
+    if (plain == text.size()) return put(next, '"');
+  }
+  return putEscapedString(line, at, text);
 }
 
 // The text, or null when it is empty.
@@ -212,7 +218,7 @@ void appendJsonLine(std::string& out, const SectorWorld& value) {
   at = putNumberField(at, ",\"lawLevel\":", values[5]);
   at = putNumberField(at, ",\"techLevel\":", values[6]);
   at = put(at, ",\"uwp\":\"");
-  at = put(at, uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
+  at = putUwp(at, value.uwp, DigitAlphabet::EHex);
   at = putFlagField(at, "\",\"bases\":{\"naval\":", hasNavalBase(value));
   at = putFlagField(at, ",\"scout\":", hasScoutBase(value));
   at = putFlagField(at, ",\"nonMilitary\":", value.nonMilitaryBase);

@@ -59,7 +59,7 @@ void appendWorldRow(std::string& out, std::string_view hex, const SectorWorld& v
   *at++ = '\t';
   at = put(at, value.name);
   *at++ = '\t';
-  at = put(at, uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
+  at = putUwp(at, value.uwp, DigitAlphabet::EHex);
   *at++ = '\t';
   at = put(at, value.bases);
   *at++ = '\t';
