@@ -34,39 +34,66 @@ std::uint16_t scriptedDraw(std::uint16_t n);
 
 inline std::uint64_t rotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
-inline std::uint64_t nextRawDraw() {
-  std::uint64_t* s = randomState.words;
-  const std::uint64_t result = rotateLeft(s[1] * 5, 7) * 9;
-  const std::uint64_t t = s[1] << 17;
-  s[2] ^= s[0];
-  s[3] ^= s[1];
-  s[1] ^= s[2];
-  s[0] ^= s[3];
-  s[2] ^= t;
-  s[3] = rotateLeft(s[3], 45);
+// The generator's words taken out for a run of draws, kept in registers, and
+// put back after it: a roll of two dice cost a fifth more drawing on the
+// words in place.
+struct RandomWords {
+  std::uint64_t s0, s1, s2, s3;
+};
+
+inline RandomWords takeRandomWords() {
+  const std::uint64_t* w = randomState.words;
+  return {w[0], w[1], w[2], w[3]};
+}
+
+inline void putRandomWords(const RandomWords& words) {
+  std::uint64_t* w = randomState.words;
+  w[0] = words.s0;
+  w[1] = words.s1;
+  w[2] = words.s2;
+  w[3] = words.s3;
+}
+
+inline std::uint64_t nextRawDraw(RandomWords& w) {
+  const std::uint64_t result = rotateLeft(w.s1 * 5, 7) * 9;
+  const std::uint64_t t = w.s1 << 17;
+  w.s2 ^= w.s0;
+  w.s3 ^= w.s1;
+  w.s1 ^= w.s2;
+  w.s0 ^= w.s3;
+  w.s2 ^= t;
+  w.s3 = rotateLeft(w.s3, 45);
   return result;
 }
 
-// 0 to n - 1, every value equally likely; 0 when n is 0 or 1. Every call is
-// one draw and advances the generator.
-inline std::uint16_t randomBelow(std::uint16_t n) {
+// 0 to n - 1 from the words' next draws: multiply-shift with rejection of
+// the short interval, exactly uniform. The words advance at least once
+// whatever n is.
+inline std::uint16_t randomBelowOn(RandomWords& words, std::uint16_t n) {
   __extension__ using Wide = unsigned __int128;
-  if (randomState.scripted) [[unlikely]] {
-    return scriptedDraw(n);
-  }
-  // Multiply-shift with rejection of the short interval: exactly uniform.
-  // The generator advances at least once whatever n is.
-  std::uint64_t x = nextRawDraw();
+  std::uint64_t x = nextRawDraw(words);
   if (n <= 1) return 0;
   Wide product = static_cast<Wide>(x) * n;
   auto low = static_cast<std::uint64_t>(product);
   if (low < n) [[unlikely]] {
     const std::uint64_t threshold = (0 - static_cast<std::uint64_t>(n)) % n;
     while (low < threshold) {
-      x = nextRawDraw();
+      x = nextRawDraw(words);
       product = static_cast<Wide>(x) * n;
       low = static_cast<std::uint64_t>(product);
     }
   }
   return static_cast<std::uint16_t>(product >> 64);
+}
+
+// 0 to n - 1, every value equally likely; 0 when n is 0 or 1. Every call is
+// one draw and advances the generator.
+inline std::uint16_t randomBelow(std::uint16_t n) {
+  if (randomState.scripted) [[unlikely]] {
+    return scriptedDraw(n);
+  }
+  RandomWords words = takeRandomWords();
+  const std::uint16_t value = randomBelowOn(words, n);
+  putRandomWords(words);
+  return value;
 }

@@ -115,6 +115,7 @@ TEST(BatchFormats, JsonStringsAreEscaped) {
       {std::string("abcdefgh\x1f", 9), "\"abcdefgh\\u001f\""},
       {"\xff\xfe\xe0\xa0\x80 \xc2\x9f", "\"\xff\xfe\xe0\xa0\x80 \xc2\x9f\""},
       {std::string(3000, '"'), quotes},
+      {std::string(3000, 'a'), '"' + std::string(3000, 'a') + '"'},
   };
   for (const auto& c : cases) {
     std::string out;
