@@ -64,11 +64,17 @@ constexpr auto kPlainInJson = [] {
   return at + 1;
 }
 
-// A key and a number of the world: one digit, as a rule.
+// A key and a number of the world: one digit as a rule, two for a tech
+// level of 10 and more.
 [[gnu::always_inline]] inline char* putNumberField(char* at, std::string_view key, int value) {
   at = put(at, key);
   if (value >= 0 && value < 10) [[likely]] {
     return put(at, static_cast<char>('0' + value));
+  }
+  if (value >= 10 && value < 100) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+    return at + 2;
   }
   return std::to_chars(at, at + 8, value).ptr;
 }
@@ -127,7 +133,8 @@ char* makeRoom(JsonLine& line, char* at, std::size_t size) {
 }
 
 // The text, or null when it is empty.
-char* putStringOrNull(JsonLine& line, char* at, std::string_view text) {
+[[gnu::always_inline]] inline char* putStringOrNull(JsonLine& line, char* at,
+                                                    std::string_view text) {
   return text.empty() ? put(at, "null") : putString(line, at, text);
 }
 
