@@ -109,7 +109,9 @@ void takeTradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags,
     end[2] = ' ';
     end += 3;
   }
-  remarks.assign(text, end == text ? end : end - 1);
+  // Cleared and appended: an assignment cost twice as much.
+  remarks.clear();
+  remarks.append(text, static_cast<std::size_t>(end == text ? 0 : end - 1 - text));
 }
 
 std::string tradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags) {

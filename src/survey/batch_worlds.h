@@ -26,7 +26,9 @@ void generateWorlds(const SurveyOptions& survey, std::uint64_t runSeed, Take tak
   std::uint64_t seed = runSeed;
   for (std::uint64_t i = 0; i < survey.worldCount; ++i) {
     drawWorld(seed, survey, value);
-    value.name = nextWorldName(names).view();
+    const NameText name = nextWorldName(names);
+    value.name.clear();  // and appended: an assignment cost twice as much
+    value.name.append(name.letters.data(), name.length);
     take(value);
     seed = nextWorldSeed(seed);
   }
