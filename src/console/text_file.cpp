@@ -42,15 +42,21 @@ void discardReplacement(TextFile& file) {
   file.replacement.clear();
 }
 
-int flushBuffer(TextFile& file) {
-  if (file.output.empty()) return kResultOk;
+// The bytes out to the file now.
+int sendBytes(TextFile& file, std::string_view bytes) {
   errno = 0;
-  int result = file.target == FileTarget::NamedFile ? writeAll(file.descriptor, file.output)
-                                                    : writeStandardOutput(file.output, file.target);
+  int result = file.target == FileTarget::NamedFile ? writeAll(file.descriptor, bytes)
+                                                    : writeStandardOutput(bytes, file.target);
   if (result != kResultOk) {
     result = failed(file, result, "write", errno);
     discardReplacement(file);
   }
+  return result;
+}
+
+int flushBuffer(TextFile& file) {
+  if (file.output.empty()) return kResultOk;
+  const int result = sendBytes(file, file.output);
   file.output.clear();
   return result;
 }
@@ -390,6 +396,12 @@ int writeText(TextFile& file, std::string_view text, int width) {
   file.output.append(text);
   if (file.output.size() >= kFileBufferSize) return flushBuffer(file);
   return kResultOk;
+}
+
+int writeThrough(TextFile& file, std::string_view text) {
+  if (file.mode != FileMode::Writing) return failed(file, kFileNotOpen, "write", 0);
+  if (const int result = flushBuffer(file); result != kResultOk) return result;
+  return text.empty() ? kResultOk : sendBytes(file, text);
 }
 
 int writeWaiting(TextFile& file) {

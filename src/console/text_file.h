@@ -105,6 +105,9 @@ constexpr std::size_t kFileBufferSize = 4096;
 [[nodiscard]] int writeText(TextFile& file, std::string_view text, int width = 0);
 // What was put together in `output` itself: sent once it fills the buffer.
 [[nodiscard]] int writeWaiting(TextFile& file);
+// What waits, then the text, sent now: a text put together in a buffer of
+// its own goes out without a copy.
+[[nodiscard]] int writeThrough(TextFile& file, std::string_view text);
 [[nodiscard]] int writeInteger(TextFile& file, long value);
 [[nodiscard]] int writeLine(TextFile& file);
 // writeText, then writeLine.

@@ -34,15 +34,15 @@ bool isCodeRemark(std::string_view remark) {
          remark[1] <= 'z';
 }
 
-// A JSON line is put together in a buffer on the stack and appended whole:
-// appending piece by piece to the string cost twice the instructions. Where
+// JSON lines are put together in a buffer (JsonLines) and appended to the
+// string whole: appending piece by piece cost twice the instructions. Where
 // the line is written to goes from call to call as a plain pointer, which the
 // compiler keeps in a register. The keys, numbers and codes of a line take at
 // most kFixedRoom bytes; only texts of any length (names and remarks read
 // from a file) look at the room left, and after each of them the buffer keeps
 // room for all that is fixed.
-constexpr std::size_t kLineBuffer = 2048;
 constexpr std::size_t kFixedRoom = 768;
+static_assert(kJsonLinesRoom >= 2 * kFixedRoom);
 
 // What a JSON string holds as it is: all but '"', '\\' and control bytes.
 constexpr auto kPlainInJson = [] {
@@ -93,22 +93,20 @@ char* putFlagField(char* at, std::string_view key, bool flag) {
   return put(put(put(at, '"'), text), '"');
 }
 
-// The line's buffer and where it goes once full.
-struct JsonLine {
-  std::string& out;
-  char* start;
-};
+std::size_t roomLeft(const JsonLines& line, const char* at) {
+  return static_cast<std::size_t>(line.start + line.room - at);
+}
 
 // Room for `size` more bytes and all that is fixed after them: what is in
 // the buffer goes out first where there is not.
-char* makeRoom(JsonLine& line, char* at, std::size_t size) {
-  if (static_cast<std::size_t>(line.start + kLineBuffer - at) >= size + kFixedRoom) return at;
-  line.out.append(line.start, at);
+char* makeRoom(JsonLines& line, char* at, std::size_t size) {
+  if (roomLeft(line, at) >= size + kFixedRoom) return at;
+  line.out.append(line.start, static_cast<std::size_t>(at - line.start));
   return line.start;
 }
 
 // A text of any length with what it needs escaped, as a JSON string.
-[[gnu::noinline]] char* putEscapedString(JsonLine& line, char* at, std::string_view text) {
+[[gnu::noinline]] char* putEscapedString(JsonLines& line, char* at, std::string_view text) {
   at = put(makeRoom(line, at, 1), '"');
   for (const char character : text) at = putJsonCharacter(makeRoom(line, at, 6), character);
   return put(at, '"');
@@ -118,9 +116,8 @@ char* makeRoom(JsonLine& line, char* at, std::size_t size) {
 // the room left, as the texts of a world do, is copied byte by byte while
 // each is looked at, in one pass, in the line's own code; the rest takes the
 // way out of line.
-[[gnu::always_inline]] inline char* putString(JsonLine& line, char* at, std::string_view text) {
-  if (static_cast<std::size_t>(line.start + kLineBuffer - at) >= text.size() + 2 + kFixedRoom)
-      [[likely]] {
+[[gnu::always_inline]] inline char* putString(JsonLines& line, char* at, std::string_view text) {
+  if (roomLeft(line, at) >= text.size() + 2 + kFixedRoom) [[likely]] {
     char* next = at;
     *next++ = '"';
     std::size_t plain = 0;
@@ -133,7 +130,7 @@ char* makeRoom(JsonLine& line, char* at, std::size_t size) {
 }
 
 // The text, or null when it is empty.
-[[gnu::always_inline]] inline char* putStringOrNull(JsonLine& line, char* at,
+[[gnu::always_inline]] inline char* putStringOrNull(JsonLines& line, char* at,
                                                     std::string_view text) {
   return text.empty() ? put(at, "null") : putString(line, at, text);
 }
@@ -202,10 +199,8 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void appendJsonLine(std::string& out, const SectorWorld& value) {
-  char bytes[kLineBuffer];
-  JsonLine line{out, bytes};
-  char* at = put(bytes, "{\"hex\":");
+void putJsonLine(JsonLines& line, const SectorWorld& value) {
+  char* at = put(makeRoom(line, line.at, 0), "{\"hex\":");
   if (value.hex) {
     const auto number = hexNumber(*value.hex);
     at = putQuoted(at, std::string_view(number.data(), number.size()));
@@ -263,6 +258,17 @@ void appendJsonLine(std::string& out, const SectorWorld& value) {
   at = value.nature == 0 ? put(at, "null") : putQuoted(at, natureName(value.nature));
   at = put(at, ",\"seed\":");
   at = value.seed ? put(putDecimal(put(at, '"'), *value.seed), '"') : put(at, "null");
-  at = put(at, "}\n");
-  out.append(bytes, static_cast<std::size_t>(at - bytes));
+  line.at = put(at, "}\n");
+}
+
+void flushJsonLines(JsonLines& lines) {
+  lines.out.append(lines.start, static_cast<std::size_t>(lines.at - lines.start));
+  lines.at = lines.start;
+}
+
+void appendJsonLine(std::string& out, const SectorWorld& value) {
+  char bytes[kJsonLinesRoom];
+  JsonLines lines{out, bytes, sizeof bytes};
+  putJsonLine(lines, value);
+  flushJsonLines(lines);
 }

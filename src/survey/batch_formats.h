@@ -20,5 +20,19 @@ void appendProfileLine(std::string& out, const SectorWorld& value);
 // what the world does not know.
 void appendJsonLine(std::string& out, const SectorWorld& value);
 
+// JSON lines put together one after another in a buffer of `room` bytes (at
+// least kJsonLinesRoom), which goes to the end of `out` when a line finds
+// too little room left, and with flushJsonLines: a batch copies its lines a
+// buffer at a time, not a line at a time.
+constexpr std::size_t kJsonLinesRoom = 2048;
+struct JsonLines {
+  std::string& out;
+  char* start;
+  std::size_t room;
+  char* at = start;  // the end of the lines put together
+};
+void putJsonLine(JsonLines& lines, const SectorWorld& value);
+void flushJsonLines(JsonLines& lines);
+
 // A JSON string: the text in quotes, with what JSON requires escaped.
 void appendJsonString(std::string& out, std::string_view text);

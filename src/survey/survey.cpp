@@ -23,12 +23,34 @@ namespace {
 
 TextFile output = describedFile("the worlds", {});
 
+// JSON lines wait in a buffer of their own, which goes out as it is once
+// past kJsonLinesMark: a copy of each line into what waits to go out cost a
+// thirtieth of a JSON world.
+constexpr std::size_t kJsonLinesBuffer = 16384;
+constexpr std::size_t kJsonLinesMark = kJsonLinesBuffer - kJsonLinesRoom;
+
 // What goes to standard output and to the table, world by world.
 struct Batch {
   const SurveyOptions& survey;
   bool withAllegiance = false;  // the tab format's columns
   ColumnWidths widths = startColumnWidths();
+  std::vector<char> jsonBytes = std::vector<char>(kJsonLinesBuffer);
+  JsonLines json{output.output, jsonBytes.data(), jsonBytes.size()};
 };
+
+// What waits to go out, then the JSON lines that wait.
+void writeJsonLines(Batch& batch) {
+  JsonLines& lines = batch.json;
+  checkWrite(writeThrough(
+      output, std::string_view(lines.start, static_cast<std::size_t>(lines.at - lines.start))));
+  lines.at = lines.start;
+}
+
+// Once the last world is out, before the output closes.
+void closeOutput(Batch& batch) {
+  writeJsonLines(batch);
+  checkWrite(closeFile(output));
+}
 
 void writeHeader(Batch& batch) {
   switch (batch.survey.format) {
@@ -46,7 +68,8 @@ void writeHeader(Batch& batch) {
 }
 
 // The world's line on standard output, and its row in the table. The line
-// is put straight into what waits to go out, and goes out with it.
+// is put straight into what waits to go out, and goes out with it; a JSON
+// line into the JSON lines that wait.
 void writeWorld(Batch& batch, const SectorWorld& value) {
   std::string& line = output.output;
   std::array<char, 4> number{};
@@ -58,10 +81,18 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
   switch (batch.survey.format) {
     case SurveyFormat::Text: appendProfileLine(line, value); break;
     case SurveyFormat::Tab: appendWorldRow(line, hex, value, batch.withAllegiance); break;
-    case SurveyFormat::Json: appendJsonLine(line, value); break;
+    case SurveyFormat::Json:
+      putJsonLine(batch.json, value);
+      // Only whole lines go out: a long text that sent the start of its line
+      // ahead takes the rest after it at once.
+      if (static_cast<std::size_t>(batch.json.at - batch.json.start) >= kJsonLinesMark ||
+          !line.empty()) {
+        writeJsonLines(batch);
+      }
+      break;
     case SurveyFormat::Column: appendColumnRow(line, batch.widths, value); break;
   }
-  checkWrite(writeWaiting(output));
+  if (batch.survey.format != SurveyFormat::Json) checkWrite(writeWaiting(output));
   if (worldTableOpen()) recordWorld(hex, value);
 }
 
@@ -139,11 +170,11 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
     writeHeader(batch);
     for (const SectorWorld& value : worlds) writeWorld(batch, value);
     if (survey.mapPath || survey.metadataPath) {
-      checkWrite(closeFile(output));
+      closeOutput(batch);
       writeMapFiles(survey, runSeed, sectorNamesOf(survey, runSeed), worlds);
     }
   }
   closeSectorFile(from);
-  if (output.mode != FileMode::Closed) checkWrite(closeFile(output));
+  if (output.mode != FileMode::Closed) closeOutput(batch);
   leaveProgram(0);
 }

@@ -126,6 +126,36 @@ print("ok")
   EXPECT_TRUE(rendersWithoutWarnings(dir, "map.svg"));
 }
 
+// Names far longer than a line's buffer, of characters that JSON escapes,
+// among many worlds: every line comes out whole and in its place.
+TEST(FromFile, LongNamesComeOutWholeAsJson) {
+  WorkDir dir;
+  std::vector<std::string> rows =
+      linesOf(outputOf(dir, {"--worlds", "600", "--seed", "5", "--format", "tab"}));
+  std::string quoted;
+  for (int i = 0; i < 9000; ++i) quoted += i % 2 == 0 ? '"' : '\\';  // 18,000 bytes escaped
+  for (const std::size_t row : {1U, 2U, 300U, 600U}) {
+    const std::size_t nameStart = rows[row].find('\t') + 1;
+    const std::size_t nameEnd = rows[row].find('\t', nameStart);
+    rows[row].replace(nameStart, nameEnd - nameStart, quoted + std::to_string(row));
+  }
+  std::string table;
+  for (const std::string& row : rows) table += row + "\n";
+  dir.write("long.tsv", table);
+  dir.write("long.jsonl", outputOf(dir, {"--from", "long.tsv", "--format", "json"}));
+  EXPECT_TRUE(pythonAccepts(dir, R"(import csv, json, sys
+rows = list(csv.reader(open("long.tsv", encoding="utf-8", newline=""), delimiter="\t",
+                       quoting=csv.QUOTE_NONE))[1:]
+worlds = [json.loads(line) for line in open("long.jsonl", encoding="utf-8")]
+assert len(worlds) == len(rows) == 600, (len(worlds), len(rows))
+for row, world in zip(rows, worlds):
+    assert world["name"] == row[1] and world["uwp"] == row[2], (row[:3], world["name"][:40])
+assert len(worlds[299]["name"]) == 9003
+print("ok")
+)",
+                            ""));
+}
+
 // Round trips give the same bytes: a table read and written again, column
 // to tab to column, a table of --worlds, and the JSON of a generated sector
 // from its table, through a file and through standard input.
