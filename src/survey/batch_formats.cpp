@@ -64,8 +64,8 @@ constexpr auto kPlainInJson = [] {
   return at + 1;
 }
 
-// A key and a number of the world: one digit as a rule, two for a tech
-// level of 10 and more.
+// A key and a number of the world: one digit as a rule, two for one of 10
+// to 99 (a tech level, a law level).
 [[gnu::always_inline]] inline char* putNumberField(char* at, std::string_view key, int value) {
   at = put(at, key);
   if (value >= 0 && value < 10) [[likely]] {

@@ -22,8 +22,8 @@ void appendJsonLine(std::string& out, const SectorWorld& value);
 
 // JSON lines put together one after another in a buffer of `room` bytes (at
 // least kJsonLinesRoom), which goes to the end of `out` when a line finds
-// too little room left, and with flushJsonLines: a batch copies its lines a
-// buffer at a time, not a line at a time.
+// too little room left, and with flushJsonLines. A batch sends the buffer
+// out itself once it is nearly full, with no copy of its lines.
 constexpr std::size_t kJsonLinesRoom = 2048;
 struct JsonLines {
   std::string& out;
