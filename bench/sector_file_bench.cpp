@@ -25,9 +25,9 @@
 #include "generation/generate_world.h"
 #include "generation/starport_selection.h"
 #include "generation/world_record.h"
-#include "survey/sector_file.h"
-#include "survey/world_names.h"
-#include "survey/world_table.h"
+#include "sector/sector_file.h"
+#include "sector/world_names.h"
+#include "sector/world_table.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "survey/sector_file.h"
+#include "sector/sector_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "survey/name_filter.h"
-#include "survey/world_names.h"
+#include "sector/name_filter.h"
+#include "sector/world_names.h"
 
 namespace {
 

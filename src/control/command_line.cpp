@@ -15,7 +15,8 @@
 #include "console/byte_io.h"
 #include "console/result_codes.h"
 #include "control/usage_text.h"
-#include "survey/hex_grid.h"
+#include "sector/hex_grid.h"
+#include "sector/world_names.h"
 
 #ifndef CORVANDER_VERSION
 #error "CORVANDER_VERSION must be defined by the build"
@@ -87,7 +88,6 @@ constexpr auto kLongOptions = [] {
 // value is told apart from an unknown option.
 constexpr const char* kShortOptions = "+:hVs:";
 
-constexpr std::uint64_t kMostWorlds = 1000000000;
 constexpr std::uint64_t kLeastDpi = 30;
 constexpr std::uint64_t kMostDpi = 1200;
 

@@ -7,10 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/result_codes.h"
 #include "survey/survey_options.h"
-
-// The exit status after a refused argument; no run-time error uses it.
-constexpr int kRefusedArgument = 200;
 
 // What the command line asks of the run.
 struct RunOptions {

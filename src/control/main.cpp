@@ -12,8 +12,8 @@
 #include "control/command_line.h"
 #include "control/main_loop.h"
 #include "survey/batch_files.h"
+#include "survey/record_file.h"
 #include "survey/survey.h"
-#include "survey/world_table.h"
 
 int main(int argumentCount, char* arguments[]) {
   // --help, --version and refused arguments end here, before the terminal,

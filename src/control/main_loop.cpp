@@ -11,7 +11,7 @@
 #include "report/output_path.h"
 #include "report/screen_report.h"
 #include "report/world_file.h"
-#include "survey/world_table.h"
+#include "survey/record_file.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0101; }
 std::string anotherAnswer;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "survey/sector_world.h"
+#include "sector/sector_world.h"
 
 // The profile line of the report, with the world's name (padded to 15
 // characters, never cut) and hex (blank for none), and LF.

@@ -5,7 +5,7 @@
 #include "generation/generate_world.h"
 #include "generation/starport_selection.h"
 #include "generation/world_record.h"
-#include "survey/hex_grid.h"
+#include "sector/hex_grid.h"
 
 void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& value) {
   seedRandom(seed);

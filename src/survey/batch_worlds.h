@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "console/random_source.h"
-#include "survey/sector_file.h"
-#include "survey/sector_world.h"
+#include "sector/sector_file.h"
+#include "sector/sector_world.h"
+#include "sector/world_names.h"
 #include "survey/survey_options.h"
-#include "survey/world_names.h"
 
 // As the dialogue draws a world for the nature and the starport answer:
 // seeded, then the starport roll (none for a class given), then the rules;

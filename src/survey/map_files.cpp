@@ -6,9 +6,10 @@
 
 #include "console/runtime_error.h"
 #include "console/text_file.h"
-#include "survey/map_render.h"
-#include "survey/routes.h"
-#include "survey/sector_map.h"
+#include "map/map_render.h"
+#include "map/sector_map.h"
+#include "report/world_words.h"
+#include "sector/routes.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0504; }
 
@@ -22,8 +23,7 @@ MapFiles files;
 
 int writeToMap(void* /*context*/, std::string_view bytes) { return writeText(files.map, bytes); }
 
-void writeMap(const MapContent& content) {
-  const SurveyOptions& survey = content.survey;
+void writeMap(const SurveyOptions& survey, const MapContent& content) {
   std::string page;
   if (survey.mapKind == MapKind::Svg) {
     appendMapSvg(page, content);
@@ -59,6 +59,24 @@ void writeMap(const MapContent& content) {
 
 }  // namespace
 
+std::string mapAnswers(const SurveyOptions& survey) {
+  if (survey.fromPath) {
+    return "worlds read from " +
+           (*survey.fromPath == "-" ? std::string("standard input") : *survey.fromPath);
+  }
+  std::string text(natureName(survey.nature));
+  text += " nature, ";
+  if (survey.starport == 0) {
+    text += "starports rolled";
+  } else {
+    text += "starport ";
+    text += survey.starport;
+  }
+  text += ", density ";
+  text += densityWords(survey.density);
+  return text;
+}
+
 void startMapFiles(const SurveyOptions& survey) {
   if (survey.mapPath && files.map.mode == FileMode::Closed) {
     check(createWhole(files.map, *survey.mapPath));
@@ -73,7 +91,12 @@ void writeMapFiles(const SurveyOptions& survey, std::uint64_t runSeed, const Sec
                    const std::vector<SectorWorld>& worlds) {
   startMapFiles(survey);
   const std::vector<Route> routes = routesOf(worlds);
-  if (survey.mapPath) writeMap({survey, runSeed, names, worlds, routes});
+  if (survey.mapPath) {
+    const std::string answers = mapAnswers(survey);
+    std::optional<int> subsector;
+    if (survey.mode != SurveyMode::Sector) subsector = survey.subsector;
+    writeMap(survey, {names, worlds, routes, runSeed, answers, survey.paper, subsector});
+  }
   if (survey.metadataPath) {
     std::string text;
     appendSectorMetadata(text, names, routes);

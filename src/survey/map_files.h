@@ -5,11 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "survey/sector_metadata.h"
-#include "survey/sector_world.h"
+#include "sector/sector_metadata.h"
+#include "sector/sector_world.h"
 #include "survey/survey_options.h"
+
+// The words under a map's heading after its seed: the answers the worlds
+// were made for ("Standard nature, starports rolled, density standard (3 in
+// 6)"), or where they were read from.
+std::string mapAnswers(const SurveyOptions& survey);
 
 // Makes the new files of --map and --metadata, those given, before any
 // world is made, so that a wrong path stops the batch at once. Stops with

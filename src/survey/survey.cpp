@@ -6,16 +6,17 @@
 
 #include "console/runtime_error.h"
 #include "console/text_file.h"
+#include "sector/column_format.h"
+#include "sector/hex_grid.h"
+#include "sector/sector_file.h"
+#include "sector/sector_metadata.h"
+#include "sector/sector_world.h"
+#include "sector/world_names.h"
+#include "sector/world_table.h"
 #include "survey/batch_formats.h"
 #include "survey/batch_worlds.h"
-#include "survey/column_format.h"
-#include "survey/hex_grid.h"
 #include "survey/map_files.h"
-#include "survey/sector_file.h"
-#include "survey/sector_metadata.h"
-#include "survey/sector_world.h"
-#include "survey/world_names.h"
-#include "survey/world_table.h"
+#include "survey/record_file.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0502; }
 
@@ -116,7 +117,7 @@ void openSectorFileOrStop(SectorFile& file, const std::string& path, SectorFileS
   if (openSectorFile(file, path, summary, problems)) return;
   std::string words;
   for (const std::string& problem : problems) words += problem;
-  stopWithWords(kUnreadableSectorFile, words);
+  stopWithWords(kUnreadableFile, words);
 }
 
 }  // namespace
@@ -131,7 +132,7 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
     if (!summary.hexes && summary.worldCount > 0 &&
         (survey.mapPath || survey.metadataPath || !survey.reroll.empty() ||
          survey.mode == SurveyMode::Subsector)) {
-      stopWithWords(kUnreadableSectorFile,
+      stopWithWords(kUnreadableFile,
                     from.shownName +
                         ": its worlds have no hexes, which --map, --metadata, --reroll and "
                         "--subsector need\n");

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "generation/world_record.h"
+#include "map/paper.h"
 #include "report/world_words.h"
-#include "survey/hex_grid.h"
+#include "sector/hex_grid.h"
 
 enum class SurveyMode { None, Worlds, Subsector, Sector };
 enum class SurveyFormat { Text, Tab, Json, Column };
 // The map's kind, by its file's extension; SVG without one.
 enum class MapKind { Svg, Pdf, Png };
-enum class Paper { A4, Letter };
 
 struct SurveyOptions {
   SurveyMode mode = SurveyMode::None;  // None: the dialogue

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "report/profile_line.h"
-#include "survey/survey_test_support.h"
+#include "sector/sector_test_support.h"
 
 namespace {
 

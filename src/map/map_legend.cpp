@@ -1,0 +1,125 @@
+#include "map/map_legend.h"
+
+#include <string_view>
+
+#include "map/map_marks.h"
+
+namespace {
+
+// One parsec, a hex step, at the frame's scale: a bar with its ends marked.
+void appendScaleBar(std::string& out, MapPoint at, double scale, double size) {
+  const double length = kHexHeight * scale;
+  out += "<g stroke=\"#222222\"";
+  appendAttribute(out, "stroke-width", size * 0.12);
+  out += ">\n";
+  appendLine(out, at, {at.x + length, at.y}, "/>\n");
+  appendLine(out, {at.x, at.y - size * 0.35}, {at.x, at.y + size * 0.35}, "/>\n");
+  appendLine(out, {at.x + length, at.y - size * 0.35}, {at.x + length, at.y + size * 0.35}, "/>\n");
+  out += "</g>\n";
+  out += "<g";
+  out += kSans;
+  out += '>';
+  appendText(out, {at.x + length + size * 0.6, at.y + size * 0.35}, size, "1 parsec");
+  out += "</g>\n";
+}
+
+std::string_view legendWords(LegendItem item) {
+  switch (item) {
+    case LegendItem::Water: return "world with water";
+    case LegendItem::Dry: return "world without water";
+    case LegendItem::Belt: return "planetoid belt";
+    case LegendItem::Amber: return "amber zone";
+    case LegendItem::Red: return "red zone";
+    case LegendItem::Naval: return "naval base";
+    case LegendItem::Scout: return "scout base";
+    case LegendItem::NonMilitary: return "non-military base (\u25a1 in the list)";
+    case LegendItem::GasGiants: return "gas giants";
+    case LegendItem::Communication: return "communication route";
+    default: return "trade route";
+  }
+}
+
+// The item's symbol in map units, centred on the origin.
+void appendLegendSymbol(std::string& out, LegendItem item) {
+  const MapPoint origin{0, 0};
+  switch (item) {
+    case LegendItem::Water: appendDisc(out, origin, true); break;
+    case LegendItem::Dry: appendDisc(out, origin, false); break;
+    case LegendItem::Belt: appendBelt(out, origin); break;
+    case LegendItem::Amber:
+      appendDisc(out, origin, false);
+      appendZoneRing(out, origin, 'A');
+      break;
+    case LegendItem::Red:
+      appendDisc(out, origin, false);
+      appendZoneRing(out, origin, 'R');
+      break;
+    case LegendItem::Naval: appendNavalMark(out, origin); break;
+    case LegendItem::Scout: appendScoutMark(out, origin); break;
+    case LegendItem::NonMilitary: appendNonMilitaryMark(out, origin); break;
+    case LegendItem::GasGiants: appendGasGiantMark(out, origin); break;
+    case LegendItem::Communication:
+      appendLine(out, {-6, 0}, {6, 0}, kCommunicationPaint);
+      out += "/>\n";
+      break;
+    default:
+      appendLine(out, {-6, 0}, {6, 0}, kTradePaint);
+      out += "/>\n";
+      break;
+  }
+}
+
+}  // namespace
+
+void appendDirections(std::string& out, const MapFrame& frame, double size, double gap) {
+  const double width = gridWidth(frame.grid) * frame.scale;
+  const double height = gridHeight(frame.grid) * frame.scale;
+  const MapPoint middle = {frame.at.x + width / 2, frame.at.y + height / 2};
+  out += "<g";
+  out += kSans;
+  out += " text-anchor=\"middle\" fill=\"#444444\"";
+  appendAttribute(out, "font-size", size);
+  out += ">\n";
+  const auto text = [&](MapPoint at, int degrees, std::string_view words) {
+    out += "<text";
+    appendAttribute(out, "x", at.x);
+    appendAttribute(out, "y", at.y);
+    if (degrees != 0) {
+      out += " transform=\"rotate(";
+      out += degrees < 0 ? "-90 " : "90 ";
+      appendPoint(out, at.x, at.y);
+      out += ")\"";
+    }
+    out += '>';
+    out += words;
+    out += "</text>\n";
+  };
+  text({middle.x, frame.at.y - gap}, 0, "COREWARD");
+  text({middle.x, frame.at.y + height + gap + size * 0.75}, 0, "RIMWARD");
+  text({frame.at.x - gap, middle.y}, -90, "SPINWARD");
+  text({frame.at.x + width + gap, middle.y}, 90, "TRAILING");
+  out += "</g>\n";
+}
+
+void appendLegend(std::string& out, std::span<const LegendItem> items, MapPoint at, int columns,
+                  double columnWidth, double rowStep, double scale, double size) {
+  const double symbolWidth = 13 * scale;
+  for (std::size_t i = 0; i <= items.size(); ++i) {
+    const std::size_t row = i / columns;
+    const MapPoint cell = {at.x + columnWidth * static_cast<double>(i % columns),
+                           at.y + rowStep * static_cast<double>(row)};
+    if (i == items.size()) {
+      appendScaleBar(out, {cell.x, cell.y}, scale, size);
+      break;
+    }
+    openScaledGroup(out, {cell.x + symbolWidth / 2, cell.y}, scale);
+    appendLegendSymbol(out, items[i]);
+    out += "</g>\n";
+    out += "<g";
+    out += kSans;
+    out += '>';
+    appendText(out, {cell.x + symbolWidth + size * 0.4, cell.y + size * 0.35}, size,
+               legendWords(items[i]));
+    out += "</g>\n";
+  }
+}

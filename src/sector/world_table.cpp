@@ -1,0 +1,78 @@
+#include "sector/world_table.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kHeader =
+    "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\n";
+constexpr std::string_view kHeaderWithAllegiance =
+    "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\tAllegiance\tStars\n";
+
+}  // namespace
+
+std::string_view worldTableHeader(bool withAllegianceAndStars) {
+  return withAllegianceAndStars ? kHeaderWithAllegiance : kHeader;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+namespace {
+
+char* put(char* at, std::string_view text) {
+  // An empty text may have no bytes at all to copy from.
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// Bytes of a row beside its texts: the UWP, the codes, the seed, the tabs.
+constexpr std::size_t kRowBesideTexts = 96;
+
+}  // namespace
+
+void appendWorldRow(std::string& out, std::string_view hex, const SectorWorld& value,
+                    bool withAllegianceAndStars) {
+  // Made in one piece and appended whole: field by field to the string cost
+  // twice the instructions.
+  std::size_t size =
+      kRowBesideTexts + hex.size() + value.name.size() + value.bases.size() + value.remarks.size();
+  if (withAllegianceAndStars) size += value.allegiance.size() + value.stars.size();
+  char buffer[512];
+  std::string longRow;
+  if (size > sizeof buffer) longRow.resize(size);
+  char* const start = size > sizeof buffer ? longRow.data() : buffer;
+  char* at = put(start, hex);
+  *at++ = '\t';
+  at = put(at, value.name);
+  *at++ = '\t';
+  at = putUwp(at, value.uwp, DigitAlphabet::EHex);
+  *at++ = '\t';
+  at = put(at, value.bases);
+  *at++ = '\t';
+  if (value.nonMilitaryBase) at = put(at, "yes");
+  *at++ = '\t';
+  at = put(at, value.remarks);
+  *at++ = '\t';
+  at = put(at, zoneCode(value.zone));
+  *at++ = '\t';
+  if (value.pbg) {
+    const auto& counts = *value.pbg;
+    const auto digits = pbgText(counts[0], counts[1], counts[2]);
+    at = put(at, std::string_view(digits.data(), digits.size()));
+  }
+  *at++ = '\t';
+  at = put(at, natureName(value.nature));
+  *at++ = '\t';
+  if (value.seed) at = putDecimal(at, *value.seed);
+  if (withAllegianceAndStars) {
+    *at++ = '\t';
+    at = put(at, value.allegiance);
+    *at++ = '\t';
+    at = put(at, value.stars);
+  }
+  *at++ = '\n';
+  out.append(start, at);
+}

@@ -1,0 +1,64 @@
+#include "survey/record_file.h"
+
+#include <string>
+
+#include "console/result_codes.h"
+#include "console/runtime_error.h"
+#include "console/text_file.h"
+#include "generation/world_record.h"
+#include "sector/world_table.h"
+
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0501; }
+namespace {
+TextFile table = describedFile("the world table", {});
+bool tableWithAllegiance = false;
+
+// The header of the table before it took the field's codes.
+constexpr std::string_view kOlderHeader = "Hex\tName\tUWP\tBases\tRemarks\tZone\tPBG\tNature\tSeed";
+
+}  // namespace
+
+void openWorldTable(std::string_view path, bool withAllegianceAndStars) {
+  bool empty = false;
+  check(openForAppending(table, path, empty));
+  tableWithAllegiance = withAllegianceAndStars;
+  std::string first;
+  check(readFirstLine(table, first));
+  if (!first.empty() && first.back() == '\r') first.pop_back();  // a table edited elsewhere
+  if (empty) return;
+  const auto header = [](bool withAllegiance) {
+    const std::string_view text = worldTableHeader(withAllegiance);
+    return text.substr(0, text.size() - 1);
+  };
+  if (first == header(false) || first == header(true)) {
+    tableWithAllegiance = first == header(true);
+    return;
+  }
+  std::string words = escapedText(path) + ":1:1: ";
+  if (first == kOlderHeader) {
+    words += "a table of the older layout, with other codes (make it anew with corvander --from '" +
+             escapedText(path) + "' --format tab > new.tsv, then record to new.tsv)\n";
+  } else {
+    words +=
+        "not a table of worlds (expected its first line to name the columns Hex, Name, UWP, "
+        "Bases, NonMilitary, Remarks, Zone, PBG, Nature and Seed, tab-separated)\n";
+  }
+  stopWithWords(kUnreadableFile, "corvander: " + words);
+}
+
+bool worldTableOpen() { return table.mode == FileMode::Writing; }
+
+void recordWorld(std::string_view hex, const SectorWorld& value) {
+  std::string row;
+  appendWorldRow(row, hex, value, tableWithAllegiance);
+  check(appendWhole(table, worldTableHeader(tableWithAllegiance), row));
+}
+
+void recordDialogueWorld(std::uint64_t seed) {
+  SectorWorld value;
+  takeGeneratedWorld(world, value);
+  value.name =
+      withoutTrailingBlanks(std::string_view(world.nameCells.data(), world.nameCells.size()));
+  value.seed = seed;
+  recordWorld(withoutTrailingBlanks(world.hexLocation), value);
+}
