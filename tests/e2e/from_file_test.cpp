@@ -222,6 +222,10 @@ TEST(FromFile, ARerolledHexGetsANewWorldAndTheRestStay) {
     EXPECT_NE(std::find(rerolled.begin(), rerolled.end(), *made), rerolled.end()) << hex;
   }
   EXPECT_EQ(linesOf(outputOf(dir, arguments)), rerolled) << "the same seed, the same worlds";
+  // Given twice, --reroll takes the hexes of both.
+  EXPECT_EQ(linesOf(outputOf(dir, {"--from", "sector.tsv", "--reroll", held, "--seed", "99",
+                                   "--reroll", empty, "--format", "tab"})),
+            rerolled);
 }
 
 // A file that cannot be read is refused with status 201 before anything is
