@@ -202,6 +202,7 @@ int present(const ScreenView& screen) {
   const bool same = display.presented && screen.cursorRow == display.presented->cursorRow &&
                     screen.cursorColumn == display.presented->cursorColumn &&
                     screen.cells == display.presented->cells;
+  if (takeScreenWrittenOver()) forgetShown();
   if (same && display.shows != Shows::Unknown) return kResultOk;
   if (!same) {
     // Copied in place: a new Frame would copy the cells twice.

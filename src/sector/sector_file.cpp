@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/file_links.h"
 #include "console/result_codes.h"
 #include "console/runtime_error.h"
 #include "sector/hex_grid.h"
@@ -346,9 +347,12 @@ std::string copyToTemporaryFile(int source, int& copy) {
 std::string openReadTwice(SectorFile& file, std::string_view path) {
   if (path == "-") return copyToTemporaryFile(STDIN_FILENO, file.descriptor);
   int descriptor = -1;
-  const int result = openDescriptor(std::string(path).c_str(), O_RDONLY, descriptor);
+  std::string_view why;
+  const int result = openFollowingLinks(path, O_RDONLY, descriptor, why);
   stopOnSignal(result);
-  if (result != kResultOk) return "cannot open: " + systemReason(result);
+  if (result != kResultOk) {
+    return "cannot open: " + systemReason(result) + (why.empty() ? "" : ": " + std::string(why));
+  }
   struct stat status {};
   std::string failure;
   if (fstat(descriptor, &status) != 0) {
