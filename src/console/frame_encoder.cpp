@@ -47,19 +47,20 @@ void fillHiddenCorner(Encoder& e, Pass& p, int pen) {
   }
   p.bytes += changeAttributes(e.caps, p.picture.pen, penOf(e, pen));
   moveTo(e, p, Mode::Send, p.picture, row, column - 1, nullptr);
-  p.bytes += glyphAt(e, row, column);
+  appendGlyph(p.bytes, glyphAt(e, row, column));
   put(e, p, row, column, glyphAt(e, row, column));
   p.picture.cursorColumn = e.place.left + column;
   moveTo(e, p, Mode::Send, p.picture, row, column - 1, nullptr);
   p.bytes += changeAttributes(e.caps, p.picture.pen, penOf(e, penIndexOf(e, row, column - 1)));
-  const char glyph = glyphAt(e, row, column - 1);
+  const Glyph glyph = glyphAt(e, row, column - 1);
   const bool insertMode =
       caps[Cap::InsertCharacter].empty() && caps[Cap::ParmInsert].empty();  // smir, rmir
   p.bytes += insertMode
                  ? caps[Cap::EnterInsert]
                  : (caps[Cap::InsertCharacter].empty() ? expandCapability(caps[Cap::ParmInsert], 1)
                                                        : caps[Cap::InsertCharacter]);
-  p.bytes += glyph + (insertMode ? caps[Cap::LeaveInsert] : "");
+  appendGlyph(p.bytes, glyph);
+  if (insertMode) p.bytes += caps[Cap::LeaveInsert];
   put(e, p, row, column - 1, glyph);
   ++p.picture.cursorColumn;
 }

@@ -1,7 +1,10 @@
 #include "console/key_script.h"
 
+#include <array>
 #include <deque>
 
+#include "console/character_set.h"
+#include "console/key_decoder.h"
 #include "console/result_codes.h"
 
 namespace {
@@ -29,8 +32,23 @@ bool takeScriptedKey(Key& key, int& result) {
     result = kEndOfConsoleInput;
     return true;
   }
-  key = keyForByte(static_cast<unsigned char>(scriptedKeys.front()));
-  scriptedKeys.pop_front();
+  // Each byte a key, but for the bytes of a UTF-8 character, as a terminal
+  // sends them.
+  const auto first = static_cast<unsigned char>(scriptedKeys.front());
+  if (first < 0x80 || !charactersAreUtf8()) {
+    key = keyForByte(first);
+    scriptedKeys.pop_front();
+  } else {
+    std::array<unsigned char, 4> bytes{};
+    std::size_t count = 0;
+    for (; count < bytes.size() && count < scriptedKeys.size(); ++count) {
+      bytes[count] = static_cast<unsigned char>(scriptedKeys[count]);
+    }
+    const DecodedKey decoded = decodeUtf8Key({bytes.data(), count}, true);
+    key = decoded.key;
+    scriptedKeys.erase(scriptedKeys.begin(),
+                       scriptedKeys.begin() + static_cast<std::ptrdiff_t>(decoded.used));
+  }
   result = kResultOk;
   return true;
 }

@@ -9,10 +9,13 @@
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 
+// A cell shows one character: its byte, or the first byte of its UTF-8
+// sequence with the rest in `trailing` (0 past its end; all 0 for a byte).
 struct ConsoleCell {
   char character = ' ';
   std::uint8_t textColour = 7;        // 0 to 15
   std::uint8_t backgroundColour = 0;  // 0 to 7
+  std::array<char, 3> trailing{};
   bool operator==(const ConsoleCell&) const = default;
 };
 

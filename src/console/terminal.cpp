@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "console/byte_io.h"
+#include "console/character_set.h"
 #include "console/frame_encoder.h"
 #include "console/key_decoder.h"
 #include "console/result_codes.h"
@@ -100,6 +101,7 @@ struct TerminalInput {
   ByteReader bytes;
   std::vector<KeyString> keyStrings;  // what its keys send, from terminfo
   bool escapeWaitOver = false;        // the rest of a sequence did not come in time
+  bool utf8 = false;                  // characters come as UTF-8
 };
 
 TerminalSession tty;
@@ -367,6 +369,7 @@ bool startTerminal() {
   }
   display.caps = readTerminalCapabilities();
   input.keyStrings = readKeyStrings();
+  input.utf8 = charactersAreUtf8();
   if (display.caps[Cap::CursorAddress].empty() || !takeTerminalSignals()) {
     close(descriptor);
     return false;
@@ -399,8 +402,8 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
     if (hasUnreadBytes(input.bytes)) {
       // A key longer than the buffer is not waited for.
       const bool full = input.bytes.start == 0 && input.bytes.end == kReadAheadSize;
-      const DecodedKey decoded =
-          decodeKey(unreadBytes(input.bytes), input.escapeWaitOver || full, input.keyStrings);
+      const DecodedKey decoded = decodeKey(unreadBytes(input.bytes), input.escapeWaitOver || full,
+                                           input.keyStrings, input.utf8);
       if (!decoded.needMoreBytes) {
         const bool redrawAsked = decoded.used == 1 && unreadBytes(input.bytes)[0] == kRedrawByte;
         input.bytes.start += decoded.used;

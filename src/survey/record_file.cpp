@@ -59,8 +59,7 @@ void recordWorld(std::string_view hex, const SectorWorld& value) {
 void recordDialogueWorld(std::uint64_t seed) {
   SectorWorld value;
   takeGeneratedWorld(world, value);
-  value.name =
-      withoutTrailingBlanks(std::string_view(world.nameCells.data(), world.nameCells.size()));
+  value.name = withoutTrailingBlanks(nameCellsText(world));
   value.seed = seed;
   recordWorld(withoutTrailingBlanks(world.hexLocation), value);
 }
