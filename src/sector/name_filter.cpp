@@ -124,19 +124,46 @@ constexpr auto kShortWords = [] {
 }();
 constexpr std::size_t kLongestPlural = kHeldLength - 1 + 2;  // a short word and "es"
 
-bool isShortWord(std::string_view text) {
+// A short text as a number: its length and its characters without case.
+constexpr std::uint32_t shortKey(std::string_view text) {
+  std::uint32_t key = static_cast<std::uint32_t>(text.size());
+  for (const char letter : text) key = key << 8 | static_cast<unsigned char>(folded(letter));
+  return key;
+}
+
+// The keys of the short words, one bit each among 2^10 by their mix: a text
+// whose bit is clear is none of them, and most are.
+constexpr int kShortBits = 10;
+constexpr std::uint32_t shortBit(std::uint32_t key) {
+  return (key * 0x9E3779B1U) >> (32 - kShortBits);
+}
+using ShortSet = std::array<std::uint64_t, (std::size_t{1} << kShortBits) / 64>;
+constexpr ShortSet kShortKeys = [] {
+  ShortSet set{};
   for (const std::string_view word : kShortWords) {
-    if (word.size() == text.size() && holdsAt(text, 0, word)) return true;
+    const std::uint32_t bit = shortBit(shortKey(word));
+    set[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  return set;
+}();
+
+bool isShortWord(std::string_view text) {
+  if (text.empty()) return false;
+  const std::uint32_t key = shortKey(text);
+  const std::uint32_t bit = shortBit(key);
+  if ((kShortKeys[bit / 64] >> (bit % 64) & 1U) == 0) return false;
+  for (const std::string_view word : kShortWords) {
+    if (shortKey(word) == key) return true;
   }
   return false;
 }
 
 // The name, or the name without an ending s or es, is a short word.
 bool isShortWordOrPlural(std::string_view name) {
-  if (isShortWord(name)) return true;
+  if (name.size() < kHeldLength && isShortWord(name)) return true;
   if (name.empty() || folded(name.back()) != 's') return false;
   name.remove_suffix(1);
-  if (isShortWord(name)) return true;
+  if (name.size() < kHeldLength && isShortWord(name)) return true;
   return !name.empty() && folded(name.back()) == 'e' &&
          isShortWord(name.substr(0, name.size() - 1));
 }
