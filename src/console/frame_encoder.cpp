@@ -150,16 +150,19 @@ int bytesInCommon(const ConsoleCell* a, const ConsoleCell* b, int cells, bool fr
 // Finds the cells that differ, in each row that changed from the first to
 // the last; the number of them. On a monochrome terminal a cell that looks
 // as wanted takes the wanted cell, so that rows compare equal.
-int findDiffering(const Encoder& e, Pass& p) {
+int findDiffering(const Encoder& e, Pass& p, std::uint32_t rows) {
   int differing = 0;
   const int width = e.place.columns;
   const auto rowBytes = static_cast<std::size_t>(width) * sizeof(ConsoleCell);
   p.spanStart.fill(0);
   p.spanEnd.fill(0);
+  const bool allRows = (rows & kAllRows) == kAllRows;
   for (int row = 0; row < e.place.rows; ++row) {
+    if ((rows >> row & 1U) == 0) continue;
     const int block = std::min(kRowsAtOnce, e.place.rows - row);
-    if (row % kRowsAtOnce == 0 && std::memcmp(p.picture.cells[row].data(), e.wanted[row].data(),
-                                              block * sizeof(p.picture.cells[row])) == 0) {
+    if (allRows && row % kRowsAtOnce == 0 &&
+        std::memcmp(p.picture.cells[row].data(), e.wanted[row].data(),
+                    block * sizeof(p.picture.cells[row])) == 0) {
       row += block - 1;
       continue;
     }
@@ -260,7 +263,7 @@ TerminalPicture unknownPicture() {
 
 std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int cursorRow,
                         int cursorColumn, const TerminalCapabilities& caps,
-                        const FramePlacement& placement) {
+                        const FramePlacement& placement, std::uint32_t changedRows) {
   Encoder e{caps, wanted, placement};
   FramePlacement& place = e.place;
   place.rows = std::clamp(place.rows, 1, kScreenRows);
@@ -286,10 +289,14 @@ std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int c
   for (int row = 0; unknown && row < place.rows; ++row) {
     for (int c = 0; unknown && c < place.columns; ++c) unknown = shown.cells[row][c].character == 0;
   }
-  const int differing = unknown ? place.rows * place.columns : findDiffering(e, p);
+  // Where the cursor stands, a blank's text colour counts; the bottom-right
+  // cell may have been left as it was.
+  std::uint32_t rows = changedRows | std::uint32_t{1} << e.cursorRow;
+  if (e.hiddenRow >= 0) rows |= std::uint32_t{1} << e.hiddenRow;
+  const int differing = unknown ? place.rows * place.columns : findDiffering(e, p, rows);
   const int background = whole ? backgroundToClear(e, shown.pen, differing) : -1;
   if (background >= 0) clearScreen(e, p, background);
-  if (background >= 0 || unknown) findDiffering(e, p);
+  if (background >= 0 || unknown) findDiffering(e, p, kAllRows);
   sendAll(e, p);
   return std::move(p.bytes);
 }

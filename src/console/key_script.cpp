@@ -26,29 +26,36 @@ void stopScriptedKeys() {
 
 std::size_t scriptedKeysLeft() { return scriptedKeys.size(); }
 
+namespace {
+
+// The next scripted key: each byte a key, but for the bytes of a UTF-8
+// character, as a terminal sends them.
+Key nextScriptedKey() {
+  const auto first = static_cast<unsigned char>(scriptedKeys.front());
+  if (first < 0x80 || !charactersAreUtf8()) {
+    scriptedKeys.pop_front();
+    return keyForByte(first);
+  }
+  std::array<unsigned char, 4> bytes{};
+  std::size_t count = 0;
+  for (; count < bytes.size() && count < scriptedKeys.size(); ++count) {
+    bytes[count] = static_cast<unsigned char>(scriptedKeys[count]);
+  }
+  const DecodedKey decoded = decodeUtf8Key({bytes.data(), count}, true);
+  scriptedKeys.erase(scriptedKeys.begin(),
+                     scriptedKeys.begin() + static_cast<std::ptrdiff_t>(decoded.used));
+  return decoded.key;
+}
+
+}  // namespace
+
 bool takeScriptedKey(Key& key, int& result) {
   if (!scripted) return false;
   if (scriptedKeys.empty()) {
     result = kEndOfConsoleInput;
     return true;
   }
-  // Each byte a key, but for the bytes of a UTF-8 character, as a terminal
-  // sends them.
-  const auto first = static_cast<unsigned char>(scriptedKeys.front());
-  if (first < 0x80 || !charactersAreUtf8()) {
-    key = keyForByte(first);
-    scriptedKeys.pop_front();
-  } else {
-    std::array<unsigned char, 4> bytes{};
-    std::size_t count = 0;
-    for (; count < bytes.size() && count < scriptedKeys.size(); ++count) {
-      bytes[count] = static_cast<unsigned char>(scriptedKeys[count]);
-    }
-    const DecodedKey decoded = decodeUtf8Key({bytes.data(), count}, true);
-    key = decoded.key;
-    scriptedKeys.erase(scriptedKeys.begin(),
-                       scriptedKeys.begin() + static_cast<std::ptrdiff_t>(decoded.used));
-  }
+  key = nextScriptedKey();
   result = kResultOk;
   return true;
 }

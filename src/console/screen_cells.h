@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
@@ -16,15 +18,25 @@ struct ConsoleCell {
   std::uint8_t textColour = 7;        // 0 to 15
   std::uint8_t backgroundColour = 0;  // 0 to 7
   std::array<char, 3> trailing{};
-  bool operator==(const ConsoleCell&) const = default;
+  // Compared as bytes: member by member costs a screen's compare several
+  // times as much.
+  bool operator==(const ConsoleCell& other) const {
+    return std::memcmp(this, &other, sizeof other) == 0;
+  }
 };
+static_assert(std::has_unique_object_representations_v<ConsoleCell>, "cells compare as bytes");
 
 using ScreenCells = std::array<std::array<ConsoleCell, kScreenColumns>, kScreenRows>;
 
+// For each row, a number that changes whenever its cells may have: a row
+// whose number is as before holds the cells it held then.
+using RowRevisions = std::array<std::uint32_t, kScreenRows>;
+
 // What a key source is handed to show before it waits: the cells and the
-// cursor, 0-based on the screen.
+// cursor, 0-based on the screen, and the rows' revisions where known.
 struct ScreenView {
   const ScreenCells& cells;
   int cursorRow = 0;
   int cursorColumn = 0;
+  const RowRevisions* revisions = nullptr;
 };

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ struct Frame {
   ScreenCells cells{};
   int cursorRow = 0;
   int cursorColumn = 0;
+  RowRevisions revisions{};  // of the rows copied, where the screen gave them; else 0
 };
 
 // The session: the terminal taken over, how it was found, and where a
@@ -201,25 +203,39 @@ int redraw() { return send(redrawBytes()); }
 // Shows what changed since the frame last presented, if anything did; all of
 // it where what the terminal shows is not known.
 int present(const ScreenView& screen) {
-  const bool same = display.presented && screen.cursorRow == display.presented->cursorRow &&
-                    screen.cursorColumn == display.presented->cursorColumn &&
-                    screen.cells == display.presented->cells;
+  // Kept in place, row by row: most rows are as they were, and a new Frame
+  // would copy the cells twice.
+  bool same = display.presented.has_value();
+  Frame& frame = same ? *display.presented : display.presented.emplace();
+  same = same && screen.cursorRow == frame.cursorRow && screen.cursorColumn == frame.cursorColumn;
+  frame.cursorRow = screen.cursorRow;
+  frame.cursorColumn = screen.cursorColumn;
+  std::uint32_t changedRows = 0;
+  for (std::size_t row = 0; row < kScreenRows; ++row) {
+    // A row of the same revision is as it was; only rows reached since are
+    // compared.
+    const std::uint32_t revision = screen.revisions != nullptr ? (*screen.revisions)[row] : 0;
+    if (revision != 0 && frame.revisions[row] == revision) continue;
+    frame.revisions[row] = revision;
+    if (std::memcmp(frame.cells[row].data(), screen.cells[row].data(), sizeof frame.cells[row]) ==
+        0) {
+      continue;
+    }
+    frame.cells[row] = screen.cells[row];
+    changedRows |= std::uint32_t{1} << row;
+    same = false;
+  }
   if (takeScreenWrittenOver()) forgetShown();
   if (same && display.shows != Shows::Unknown) return kResultOk;
-  if (!same) {
-    // Copied in place: a new Frame would copy the cells twice.
-    Frame& frame = display.presented ? *display.presented : display.presented.emplace();
-    frame.cells = screen.cells;
-    frame.cursorRow = screen.cursorRow;
-    frame.cursorColumn = screen.cursorColumn;
-  }
   switch (display.shows) {
     case Shows::Unknown: return redraw();
     case Shows::SizeNotice: return kResultOk;
     case Shows::Screen: break;
   }
+  // The terminal shows the frame presented before: only the rows changed
+  // since are looked at.
   return send(encodeFrame(display.shown, screen.cells, screen.cursorRow, screen.cursorColumn,
-                          display.caps, placement()));
+                          display.caps, placement(), changedRows));
 }
 
 void setProgramModes() {

@@ -13,11 +13,17 @@ ConsoleState console;
 
 namespace {
 
+// Never starts again, so that no row gets a number it had before.
+std::uint32_t lastRevision = 0;
+
 int windowWidth() { return console.window.x2 - console.window.x1 + 1; }
 int windowHeight() { return console.window.y2 - console.window.y1 + 1; }
 
+// Every cell is reached through here: its row gets a new revision.
 ConsoleCell& cellAt(int x, int y) {
-  return console.cells[console.window.y1 + y - 2][console.window.x1 + x - 2];
+  const int row = console.window.y1 + y - 2;
+  console.revisions[static_cast<std::size_t>(row)] = ++lastRevision;
+  return console.cells[row][console.window.x1 + x - 2];
 }
 
 ConsoleCell blankCell() {
@@ -163,7 +169,10 @@ int editLine(std::string& typed) {
 
 }  // namespace
 
-void resetConsole() { console = ConsoleState{}; }
+void resetConsole() {
+  console = ConsoleState{};
+  for (std::uint32_t& revision : console.revisions) revision = ++lastRevision;
+}
 
 int setWindow(int x1, int y1, int x2, int y2) {
   const auto onScreen = [](int x, int y) {
@@ -291,5 +300,5 @@ const ConsoleCell& screenCell(int column, int row) { return console.cells[row - 
 
 ScreenView consoleView() {
   return ScreenView{console.cells, console.window.y1 + console.cursorY - 2,
-                    console.window.x1 + console.cursorX - 2};
+                    console.window.x1 + console.cursorX - 2, &console.revisions};
 }

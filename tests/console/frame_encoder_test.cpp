@@ -294,6 +294,19 @@ TEST_P(FrameEncoderTable, TerminalShowsTheWantedFrame) {
   }
   const ScreenCells wanted = cellsOf(test.wanted);
   const CursorCell cursor = cursorOf(test.wanted);
+  // Told which rows changed since the frame before, the encoder sends the
+  // same bytes as when it looks at every row.
+  std::uint32_t changedRows = 0;
+  if (test.shown != Screen::Unknown) {
+    const ScreenCells before = cellsOf(test.shown);
+    for (int row = 0; row < kScreenRows; ++row) {
+      if (before[row] != wanted[row]) changedRows |= std::uint32_t{1} << row;
+    }
+    TerminalPicture told = picture;
+    TerminalPicture looked = picture;
+    EXPECT_EQ(encodeFrame(told, wanted, cursor.row, cursor.column, caps, {}, changedRows),
+              encodeFrame(looked, wanted, cursor.row, cursor.column, caps));
+  }
   const std::string bytes = encodeFrame(picture, wanted, cursor.row, cursor.column, caps);
   std::printf("[  bytes   ] %s: %zu\n", test.name, bytes.size());
   feed(vt.get(), bytes);
