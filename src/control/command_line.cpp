@@ -42,6 +42,7 @@ enum : int {
   kDpiOption,
   kFromOption,
   kRerollOption,
+  kExplainOption,
   kOptionCount
 };
 
@@ -64,13 +65,14 @@ constexpr OptionWords kOptions[] = {
     {"density", required_argument, kDensityOption, kDensityChoices},
     {"nature", required_argument, kNatureOption, kNatureChoices},
     {"starport", required_argument, kStarportOption, kStarportChoices},
-    {"format", required_argument, kFormatOption, "text, tab, json or column"},
+    {"format", required_argument, kFormatOption, "text, tab, json, column or report"},
     {"map", required_argument, kMapOption, "a file name ending in .svg, .pdf or .png"},
     {"metadata", required_argument, kMetadataOption, "a file name"},
     {"paper", required_argument, kPaperOption, "a4 or letter"},
     {"dpi", required_argument, kDpiOption, "a number from 30 to 1200"},
     {"from", required_argument, kFromOption, "a file name, or - for standard input"},
     {"reroll", required_argument, kRerollOption, "hexes from 0101 to 3240, separated by commas"},
+    {"explain", optional_argument, kExplainOption, "a file name, for the dialogue"},
 };
 constexpr std::size_t kOptionTableSize = std::size(kOptions);
 
@@ -199,6 +201,7 @@ std::optional<SurveyFormat> formatValue(std::string_view text) {
   if (sameWord(text, "tab")) return SurveyFormat::Tab;
   if (sameWord(text, "json")) return SurveyFormat::Json;
   if (sameWord(text, "column")) return SurveyFormat::Column;
+  if (sameWord(text, "report")) return SurveyFormat::Report;
   return std::nullopt;
 }
 
@@ -292,6 +295,7 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
     }
     case kFromOption: survey.fromPath = std::string(text); return !text.empty();
     case kRerollOption: return take(hexListValue(text), survey.reroll);
+    case kExplainOption: options.explainPath = std::string(text); return !text.empty();
     default: return true;
   }
 }
@@ -331,6 +335,12 @@ std::string conflictOf(const RunOptions& options, int modeOptions, const Given& 
     }
   }
   if (given[kRerollOption] && !fromFile) return refusal("--reroll needs --from");
+  if (given[kExplainOption] && batch && options.explainPath) {
+    return refusal("--explain takes no file in a batch: the dice go out with the worlds");
+  }
+  if (given[kExplainOption] && !batch && !options.explainPath) {
+    return refusal("--explain needs a file in the dialogue (--explain FILE)");
+  }
   if (given[kPaperOption] && (!given[kMapOption] || survey.mapKind == MapKind::Svg)) {
     return refusal("--paper needs --map with a .pdf or .png file");
   }
@@ -405,11 +415,17 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
     }
     if (value >= 0 && value < kOptionCount) given[static_cast<std::size_t>(value)] = true;
     if ((value == 'h' || value == 'V') && chosen == 0) chosen = value;
-    // --subsector takes its letter as the next argument too.
+    // --subsector takes its letter as the next argument too, --explain its
+    // file when it is no option (nothing else stands after the options).
     if (value == kSubsectorOption && optarg == nullptr && optind < argumentCount &&
         isLetter(arguments[optind])) {
       optarg = arguments[optind++];
     }
+    if (value == kExplainOption && optarg == nullptr && optind < argumentCount &&
+        arguments[optind][0] != '-') {
+      optarg = arguments[optind++];
+    }
+    if (value == kExplainOption) options.survey.explain = true;
     // A value given as the next argument that is itself an option: the
     // option's value was left out.
     const bool valueApart = optarg != nullptr && (optarg < argument.data() ||

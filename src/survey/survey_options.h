@@ -12,7 +12,7 @@
 #include "sector/hex_grid.h"
 
 enum class SurveyMode { None, Worlds, Subsector, Sector };
-enum class SurveyFormat { Text, Tab, Json, Column };
+enum class SurveyFormat { Text, Tab, Json, Column, Report };
 // The map's kind, by its file's extension; SVG without one.
 enum class MapKind { Svg, Pdf, Png };
 
@@ -24,6 +24,7 @@ struct SurveyOptions {
   std::int16_t nature = Standard;
   char starport = 0;  // A, B, C, D, E or X; 0 rolls it
   SurveyFormat format = SurveyFormat::Text;
+  bool explain = false;                // --explain: the dice behind each world with it
   std::optional<std::string> mapPath;  // --map, with hexes only
   MapKind mapKind = MapKind::Svg;
   Paper paper = Paper::A4;                  // of a PDF or PNG page
