@@ -66,7 +66,7 @@ constexpr OptionWords kOptions[] = {
     {"nature", required_argument, kNatureOption, kNatureChoices},
     {"starport", required_argument, kStarportOption, kStarportChoices},
     {"format", required_argument, kFormatOption, "text, tab, json, column or report"},
-    {"map", required_argument, kMapOption, "a file name ending in .svg, .pdf or .png"},
+    {"map", required_argument, kMapOption, "a file name ending in .svg, .pdf, .png or .html"},
     {"metadata", required_argument, kMetadataOption, "a file name"},
     {"paper", required_argument, kPaperOption, "a4 or letter"},
     {"dpi", required_argument, kDpiOption, "a number from 30 to 1200"},
@@ -239,6 +239,7 @@ std::optional<MapKind> mapKindValue(const std::string& path) {
   if (sameWord(extension, "svg")) return MapKind::Svg;
   if (sameWord(extension, "pdf")) return MapKind::Pdf;
   if (sameWord(extension, "png")) return MapKind::Png;
+  if (sameWord(extension, "html") || sameWord(extension, "htm")) return MapKind::Html;
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 &&
       (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
@@ -341,7 +342,8 @@ std::string conflictOf(const RunOptions& options, int modeOptions, const Given& 
   if (given[kExplainOption] && !batch && !options.explainPath) {
     return refusal("--explain needs a file in the dialogue (--explain FILE)");
   }
-  if (given[kPaperOption] && (!given[kMapOption] || survey.mapKind == MapKind::Svg)) {
+  if (given[kPaperOption] &&
+      (!given[kMapOption] || survey.mapKind == MapKind::Svg || survey.mapKind == MapKind::Html)) {
     return refusal("--paper needs --map with a .pdf or .png file");
   }
   if (given[kDpiOption] && (!given[kMapOption] || survey.mapKind != MapKind::Png)) {
@@ -450,6 +452,8 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
   if (const std::string conflict = conflictOf(options, modeOptions, given); !conflict.empty()) {
     return refuse(conflict);
   }
+  options.survey.noteDice =
+      options.survey.explain || (given[kMapOption] && options.survey.mapKind == MapKind::Html);
   // A sector file's worlds are the whole sector's unless a subsector is asked.
   if (options.survey.fromPath && options.survey.mode == SurveyMode::None) {
     options.survey.mode = SurveyMode::Sector;

@@ -39,7 +39,7 @@ namespace {
 }  // namespace
 
 void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& value) {
-  if (survey.explain) [[unlikely]] {
+  if (survey.noteDice) [[unlikely]] {
     drawExplainedWorld(seed, survey, value);
     return;
   }

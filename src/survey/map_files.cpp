@@ -6,10 +6,14 @@
 
 #include "console/runtime_error.h"
 #include "console/text_file.h"
+#include "map/atlas.h"
 #include "map/map_render.h"
 #include "map/sector_map.h"
+#include "report/roll_lines.h"
+#include "report/screen_report.h"
 #include "report/world_words.h"
 #include "sector/routes.h"
+#include "survey/batch_formats.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0504; }
 
@@ -23,9 +27,39 @@ MapFiles files;
 
 int writeToMap(void* /*context*/, std::string_view bytes) { return writeText(files.map, bytes); }
 
+// Each world's card of the atlas: its report pages as the dialogue shows
+// them, for the record it stands for, its name and hex typed, and its dice.
+std::vector<AtlasCard> atlasCards(const std::vector<SectorWorld>& worlds) {
+  std::vector<AtlasCard> cards;
+  cards.reserve(worlds.size());
+  for (const SectorWorld& value : worlds) {
+    std::string profileLine;
+    appendProfileLine(profileLine, value);
+    profileLine.pop_back();  // its LF
+    std::string hex;
+    if (value.hex) {
+      const auto number = hexNumber(*value.hex);
+      hex.assign(number.data(), number.size());
+    }
+    AtlasCard& card = cards.emplace_back();
+    card.pages = shownPages(recordOfWorld(value), value.name, hex, profileLine);
+    std::string lines;
+    appendRollLines(lines, value.rolls, "\n");
+    for (std::size_t start = 0; start < lines.size();) {
+      const std::size_t end = lines.find('\n', start);
+      card.dice.push_back(lines.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  return cards;
+}
+
 void writeMap(const SurveyOptions& survey, const MapContent& content) {
   std::string page;
-  if (survey.mapKind == MapKind::Svg) {
+  if (survey.mapKind == MapKind::Html) {
+    appendAtlas(page, content, atlasCards(content.worlds));
+    checkWrite(writeText(files.map, page));
+  } else if (survey.mapKind == MapKind::Svg) {
     appendMapSvg(page, content);
     checkWrite(writeText(files.map, page));
   } else if (survey.mapKind == MapKind::Png) {
@@ -80,7 +114,7 @@ std::string mapAnswers(const SurveyOptions& survey) {
 void startMapFiles(const SurveyOptions& survey) {
   if (survey.mapPath && files.map.mode == FileMode::Closed) {
     check(createWhole(files.map, *survey.mapPath));
-    if (survey.mapKind != MapKind::Svg) check(loadMapRenderer());
+    if (survey.mapKind == MapKind::Pdf || survey.mapKind == MapKind::Png) check(loadMapRenderer());
   }
   if (survey.metadataPath && files.metadata.mode == FileMode::Closed) {
     check(createWhole(files.metadata, *survey.metadataPath));
