@@ -28,7 +28,7 @@ std::int16_t atLeastZero(int value) { return static_cast<std::int16_t>(value < 0
                                              std::int16_t result, const char* special) {
   RuleRoll& entry = noteRule(rule, true);
   if (special != nullptr) {
-    entry.limits.emplace_back(special);
+    entry.limits.push_back(special);
   } else {
     noteModifier(entry, "the rule", -7);
     noteModifier(entry, std::string(on) + " " + std::to_string(onValue), onValue);
@@ -40,7 +40,7 @@ std::int16_t atLeastZero(int value) { return static_cast<std::int16_t>(value < 0
 [[gnu::cold, gnu::noinline]] void noteHydrographics(int modifier, int value) {
   RuleRoll& entry = noteRule("hydrographics", true);
   if (world.size <= 1) {
-    entry.limits.emplace_back("size 1 or less gives 0");
+    entry.limits.push_back("size 1 or less gives 0");
   } else {
     noteModifier(entry, "the rule", -7);
     noteModifier(entry, "size " + std::to_string(world.size), world.size);

@@ -13,7 +13,8 @@ namespace {
 // Not dice but a coin (0 or 1) and a draw of 0 to 4.
 [[gnu::cold, gnu::noinline]] void notePopulationMultiplier(int coin, int draw) {
   RuleRoll& entry = noteRule("population multiplier", false);
-  entry.dice = {coin, draw};
+  entry.dice.push_back(coin);
+  entry.dice.push_back(draw);
   if (coin == 1) noteModifier(entry, "coin 1", 5);
   entry.result = world.populationMultiplier;
 }
@@ -21,7 +22,7 @@ namespace {
 // The presence roll's faces; the second roll's are added after it.
 [[gnu::cold, gnu::noinline]] RuleRoll* notePresence(const char* rule, const char* none) {
   RuleRoll& entry = noteRule(rule, true);
-  entry.limits.emplace_back(none);
+  entry.limits.push_back(none);
   return &entry;
 }
 

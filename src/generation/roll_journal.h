@@ -6,8 +6,26 @@
 #pragma once
 
 #include <string>
+#include <array>
+#include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+// A few values in place, as many as a rule ever has, so that noting a rule
+// asks nothing of the heap for them.
+template <typename Value, std::size_t kRoom>
+struct FewValues {
+  std::array<Value, kRoom> values{};
+  std::size_t count = 0;
+  void push_back(Value value) { values[count++] = std::move(value); }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const Value& operator[](std::size_t at) const { return values[at]; }
+  Value& front() { return values[0]; }
+  const Value* begin() const { return values.data(); }
+  const Value* end() const { return values.data() + count; }
+};
 
 struct RollModifier {
   std::string reason;  // "size 5", "the rule"
@@ -20,9 +38,9 @@ enum class RollResultKind { Number, Letter, Flag };
 
 struct RuleRoll {
   std::string_view rule;  // "size", "tech level", "naval base"
-  std::vector<int> dice;  // each face, in the order drawn
-  std::vector<RollModifier> modifiers;
-  std::vector<std::string> limits;  // "at least 0 (was -2)"
+  FewValues<int, 4> dice;  // each face, in the order drawn
+  FewValues<RollModifier, 6> modifiers;
+  FewValues<std::string, 2> limits;  // "at least 0 (was -2)"
   RollResultKind kind = RollResultKind::Number;
   int result = 0;  // the number, the letter's code, or 0 and 1 for a flag
 };

@@ -77,7 +77,7 @@ bool isStarportClass(char choice) {
   RuleRoll& entry = noteRule("starport", true);
   entry.limits.push_back("the " + std::string(kNatureTables[world.nature - 1]) + " table");
   entry.kind = RollResultKind::Letter;
-  entry.result = world.starport;
+  entry.result = static_cast<unsigned char>(world.starport);
 }
 
 }  // namespace

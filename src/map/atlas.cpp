@@ -1,5 +1,6 @@
 #include "map/atlas.h"
 
+#include <array>
 #include <string_view>
 #include <unordered_map>
 
@@ -15,6 +16,17 @@
 
 namespace {
 
+// The bytes that a string in the page's data holds as they are.
+constexpr auto kPlainInScript = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 256; ++byte) plain[static_cast<std::size_t>(byte)] = true;
+  for (const char special : {'"', '\\', '<', '>', '&'}) {
+    plain[static_cast<unsigned char>(special)] = false;
+  }
+  plain[0xE2] = false;  // perhaps U+2028 or U+2029
+  return plain;
+}();
+
 // A JSON string that is safe inside a <script> element: besides what JSON
 // needs, <, > and & are escaped, so that no text can end the element or
 // open a comment, and U+2028 and U+2029, which older readers take as line
@@ -23,6 +35,12 @@ void appendScriptString(std::string& out, std::string_view text) {
   constexpr char kHexDigits[] = "0123456789abcdef";
   out += '"';
   for (std::size_t at = 0; at < text.size(); ++at) {
+    // A run of bytes that need nothing, appended whole.
+    std::size_t plain = at;
+    while (plain < text.size() && kPlainInScript[static_cast<unsigned char>(text[plain])]) ++plain;
+    out.append(text.data() + at, plain - at);
+    at = plain;
+    if (at == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80 &&
         (static_cast<unsigned char>(text[at + 2]) == 0xA8 ||
@@ -77,6 +95,18 @@ void appendLineNumbers(std::string& out, LineTable& table, const std::vector<std
   out += ']';
 }
 
+// The same for lines each ended by LF.
+void appendLineNumbers(std::string& out, LineTable& table, std::string_view lines) {
+  out += '[';
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start);
+    if (start > 0) out += ',';
+    appendNumber(out, static_cast<std::uint64_t>(table.numberOf(lines.substr(start, end - start))));
+    start = end + 1;
+  }
+  out += ']';
+}
+
 // The worlds' data for the page's script.
 void appendData(std::string& out, const MapContent& map, const std::vector<AtlasCard>& cards) {
   std::unordered_map<int, int> worldOfHex;  // sector index to the world's number
@@ -107,7 +137,9 @@ void appendData(std::string& out, const MapContent& map, const std::vector<Atlas
   // those it has), remarks, the three pages' and the dice's lines (null for
   // none), and its routes.
   LineTable table;
+  table.numbers.reserve(4 * map.worlds.size() + 256);
   std::string worlds;
+  worlds.reserve(300 * map.worlds.size());
   for (std::size_t at = 0; at < map.worlds.size(); ++at) {
     // Every world of a map has a hex.
     const SectorWorld& value = map.worlds[at];

@@ -17,11 +17,11 @@
 #include "map/map_content.h"
 
 // What a world's card shows that the map does not: the rows of its three
-// report pages as the dialogue shows them, and its dice, a line a rule (none
-// for a world read from a file).
+// report pages as the dialogue shows them, and its dice, a line a rule each
+// ended by LF (empty for a world read from a file).
 struct AtlasCard {
   std::array<std::vector<std::string>, 3> pages;
-  std::vector<std::string> dice;
+  std::string dice;
 };
 
 // The page, for the worlds of `map` and their cards, one for each world in

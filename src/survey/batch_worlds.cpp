@@ -30,6 +30,7 @@ namespace {
 [[gnu::noinline]] void drawExplainedWorld(std::uint64_t seed, const SurveyOptions& survey,
                                           SectorWorld& value) {
   RollJournal journal;
+  journal.rolls.reserve(16);  // a world's rules, all at once
   rollJournal = &journal;
   drawWorldAs(seed, survey, value);
   rollJournal = nullptr;
@@ -63,7 +64,7 @@ std::vector<SectorWorld> generateHexWorlds(const SurveyOptions& survey, std::uin
     const Hex hex = hexAt(area, index);
     if (!hexHoldsWorld(runSeed, survey.density, hex)) continue;
     drawHexWorld(names, runSeed, survey, hex, value);
-    worlds.push_back(value);
+    worlds.push_back(std::move(value));  // made again whole for the next hex
   }
   return worlds;
 }

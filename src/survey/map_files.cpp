@@ -43,13 +43,7 @@ std::vector<AtlasCard> atlasCards(const std::vector<SectorWorld>& worlds) {
     }
     AtlasCard& card = cards.emplace_back();
     card.pages = shownPages(recordOfWorld(value), value.name, hex, profileLine);
-    std::string lines;
-    appendRollLines(lines, value.rolls, "\n");
-    for (std::size_t start = 0; start < lines.size();) {
-      const std::size_t end = lines.find('\n', start);
-      card.dice.push_back(lines.substr(start, end - start));
-      start = end + 1;
-    }
+    appendRollLines(card.dice, value.rolls, "\n");
   }
   return cards;
 }
