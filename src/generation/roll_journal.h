@@ -5,9 +5,9 @@
 // noting draws nothing and changes no value.
 #pragma once
 
-#include <string>
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -37,7 +37,7 @@ struct RollModifier {
 enum class RollResultKind { Number, Letter, Flag };
 
 struct RuleRoll {
-  std::string_view rule;  // "size", "tech level", "naval base"
+  std::string_view rule;   // "size", "tech level", "naval base"
   FewValues<int, 4> dice;  // each face, in the order drawn
   FewValues<RollModifier, 6> modifiers;
   FewValues<std::string, 2> limits;  // "at least 0 (was -2)"

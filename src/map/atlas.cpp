@@ -1,8 +1,11 @@
 #include "map/atlas.h"
 
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "atlas_assets.h"
 #include "console/colours.h"
@@ -61,8 +64,22 @@ void appendScriptString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// Text for HTML content and attributes.
-void appendHtmlText(std::string& out, std::string_view text) { appendXmlText(out, text); }
+// Text for HTML content and attributes: &, <, > and " escaped, the runs
+// between them appended whole.
+void appendHtmlText(std::string& out, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t special = text.find_first_of("&<>\"");
+    out.append(text.substr(0, special));
+    if (special == std::string_view::npos) return;
+    switch (text[special]) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += "&quot;"; break;
+    }
+    text.remove_prefix(special + 1);
+  }
+}
 
 std::string hexText(const Hex& hex) {
   const auto number = hexNumber(hex);
@@ -75,36 +92,75 @@ MapPoint onSheet(const MapFrame& frame, MapPoint inGrid) {
 }
 
 // The texts of all cards once each, and each card's lines as their numbers:
-// the pages of a sector share most of their lines.
+// the pages of a sector share most of their lines. Found by a hash of eight
+// bytes a step in a table of slots twice as many as the lines at most, open
+// addressing: std::unordered_map took twice the work.
 struct LineTable {
   std::vector<std::string_view> lines;
-  std::unordered_map<std::string_view, int> numbers;
+  std::vector<int> slots;  // a line's number + 1; 0 for none
+  explicit LineTable(std::size_t most) {
+    std::size_t size = 64;
+    while (size < 2 * most) size *= 2;
+    slots.assign(size, 0);
+  }
   int numberOf(std::string_view line) {
-    const auto [found, added] = numbers.try_emplace(line, static_cast<int>(lines.size()));
-    if (added) lines.push_back(line);
-    return found->second;
+    std::uint64_t hash = line.size();
+    std::size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, line.data() + at, 8);
+      hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+      hash ^= hash >> 29;
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, line.data() + at, line.size() - at);
+    hash = (hash ^ rest) * 0x9E3779B97F4A7C15ULL;
+    hash ^= hash >> 32;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      if (slots[slot] == 0) {
+        lines.push_back(line);
+        slots[slot] = static_cast<int>(lines.size());
+        return slots[slot] - 1;
+      }
+      if (lines[static_cast<std::size_t>(slots[slot] - 1)] == line) return slots[slot] - 1;
+    }
   }
 };
 
-void appendLineNumbers(std::string& out, LineTable& table, const std::vector<std::string>& lines) {
-  out += '[';
-  for (std::size_t at = 0; at < lines.size(); ++at) {
-    if (at > 0) out += ',';
-    appendNumber(out, static_cast<std::uint64_t>(table.numberOf(lines[at])));
+// A list of lines' numbers as a JSON array, put together in a buffer and
+// appended whole.
+class NumberList {
+ public:
+  void add(int number) {
+    if (at_ > buffer_ + 1) *at_++ = ',';
+    at_ = std::to_chars(at_, at_ + 12, number).ptr;
   }
-  out += ']';
+  void appendTo(std::string& out) {
+    *at_++ = ']';
+    out.append(buffer_, at_);
+  }
+
+ private:
+  char buffer_[64 * 13] = {'['};  // room for the most lines a list has
+  char* at_ = buffer_ + 1;
+};
+
+void appendLineNumbers(std::string& out, LineTable& table, const std::vector<std::string>& lines) {
+  NumberList list;
+  for (const std::string& line : lines) list.add(table.numberOf(line));
+  list.appendTo(out);
 }
 
 // The same for lines each ended by LF.
 void appendLineNumbers(std::string& out, LineTable& table, std::string_view lines) {
-  out += '[';
+  NumberList list;
   for (std::size_t start = 0; start < lines.size();) {
     const std::size_t end = lines.find('\n', start);
-    if (start > 0) out += ',';
-    appendNumber(out, static_cast<std::uint64_t>(table.numberOf(lines.substr(start, end - start))));
+    list.add(table.numberOf(lines.substr(start, end - start)));
     start = end + 1;
   }
-  out += ']';
+  list.appendTo(out);
 }
 
 // The worlds' data for the page's script.
@@ -136,8 +192,8 @@ void appendData(std::string& out, const MapContent& map, const std::vector<Atlas
   // digits and in eHex, zone, bases (N, S and M for the non-military base,
   // those it has), remarks, the three pages' and the dice's lines (null for
   // none), and its routes.
-  LineTable table;
-  table.numbers.reserve(4 * map.worlds.size() + 256);
+  // Some 45 lines a world, at most.
+  LineTable table(48 * map.worlds.size() + 64);
   std::string worlds;
   worlds.reserve(300 * map.worlds.size());
   for (std::size_t at = 0; at < map.worlds.size(); ++at) {
@@ -240,7 +296,7 @@ void appendOverlay(std::string& out, const MapContent& map, const MapFrame& fram
       out += static_cast<char>('A' + subsector);
       if (!map.names.subsectors[static_cast<std::size_t>(subsector)].empty()) {
         out += ": ";
-        appendXmlText(out, map.names.subsectors[static_cast<std::size_t>(subsector)]);
+        appendHtmlText(out, map.names.subsectors[static_cast<std::size_t>(subsector)]);
       }
       out += "</title></rect>\n";
     }
@@ -263,7 +319,7 @@ void appendOverlay(std::string& out, const MapContent& map, const MapFrame& fram
     out += "<a class=\"world\" href=\"#";
     out += hex;
     out += "\" aria-label=\"";
-    appendXmlText(out, label);
+    appendHtmlText(out, label);
     out += "\"><use href=\"#atlas-hex\"";
     appendAttribute(out, "x", centre.x);
     appendAttribute(out, "y", centre.y);
@@ -315,6 +371,8 @@ void appendAtlas(std::string& out, const MapContent& map, const std::vector<Atla
   seedWords += "; ";
   seedWords += map.answers;
 
+  // The map, some 1000 bytes a world, and as much again for the cards.
+  out.reserve(out.size() + 2000 * map.worlds.size() + 256 * 1024);
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // Nothing but the page's own script and style; no request of any kind.
   out +=

@@ -1,6 +1,7 @@
 #include "report/screen_report.h"
 
 #include <string>
+#include <utility>
 
 #include "console/runtime_error.h"
 #include "console/text_console.h"
@@ -26,16 +27,21 @@ void waitForEnter() {
 }  // namespace
 
 std::vector<std::string> characteristicsPageRows(const WorldRecord& record) {
-  const auto lines = characteristicLines(record);
-  std::vector<std::string> rows(lines.begin(), lines.end());
+  auto lines = characteristicLines(record);
+  std::vector<std::string> rows;
+  rows.reserve(lines.size() + 2);
+  for (std::string& line : lines) rows.push_back(std::move(line));
   rows.emplace_back();
   rows.emplace_back("Press Enter");
   return rows;
 }
 
 std::vector<std::string> tradeAndCountsPageRows(const WorldRecord& record) {
-  std::vector<std::string> rows = {"Trade Classifications :", tradeItems(" ,", record)};
-  for (const std::string& line : countLines(record)) rows.push_back(line);
+  std::vector<std::string> rows;
+  rows.reserve(10);  // and the two questions of shownPages
+  rows.emplace_back("Trade Classifications :");
+  rows.push_back(tradeItems(" ,", record));
+  for (std::string& line : countLines(record)) rows.push_back(std::move(line));
   rows.emplace_back();
   rows.emplace_back();
   return rows;
@@ -44,12 +50,17 @@ std::vector<std::string> tradeAndCountsPageRows(const WorldRecord& record) {
 std::array<std::vector<std::string>, 3> shownPages(const WorldRecord& record, std::string_view name,
                                                    std::string_view hex,
                                                    std::string_view profileLine) {
-  std::vector<std::string> trade = tradeAndCountsPageRows(record);
-  trade.push_back(std::string(kNamePrompt) + std::string(name));
-  trade.push_back(std::string(kHexPrompt) + std::string(hex));
-  return {characteristicsPageRows(record),
-          trade,
-          {"", "", std::string(kProfileTitle), std::string(profileLine)}};
+  std::array<std::vector<std::string>, 3> pages = {
+      characteristicsPageRows(record), tradeAndCountsPageRows(record), {}};
+  std::string& nameRow = pages[1].emplace_back(kNamePrompt);
+  nameRow += name;
+  std::string& hexRow = pages[1].emplace_back(kHexPrompt);
+  hexRow += hex;
+  pages[2].reserve(4);
+  pages[2].resize(2);
+  pages[2].emplace_back(kProfileTitle);
+  pages[2].emplace_back(profileLine);
+  return pages;
 }
 
 void showCharacteristicsPage() {
