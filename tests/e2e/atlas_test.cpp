@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,26 @@ TEST(Atlas, ThePageHoldsTheMapAndNamesItsOwnScriptAndStyle) {
   const std::string page = dir.read("read.html");
   EXPECT_EQ(page.find("<img"), std::string::npos);
   EXPECT_EQ(page.find("<script>document"), std::string::npos);
+}
+
+// The README's example runs as written from the project's root and leaves
+// an atlas.
+TEST(Atlas, TheReadmeExampleRunsAsWritten) {
+  std::istringstream in(sourceFile("README.md"));
+  std::vector<std::string> examples;
+  bool inAtlas = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("## ")) inAtlas = line.starts_with("## The atlas");
+    if (inAtlas && line.starts_with("    build/corvander")) examples.push_back(line.substr(4));
+  }
+  ASSERT_EQ(examples.size(), 1u);
+  WorkDir root;
+  std::filesystem::create_directory_symlink(std::filesystem::path(CORVANDER_BINARY).parent_path(),
+                                            root.file("build"));
+  ASSERT_TRUE(ranCleanly(runShell(root.path(), examples[0])));
+  ASSERT_TRUE(
+      ranCleanly(runShell(root.path(), "build/corvander --sector --seed 7 --map atlas.svg")));
+  EXPECT_TRUE(pythonAccepts(root, kAtlasCheck, "atlas.html atlas.svg"));
 }
 
 // The interpreter that Debian's python3-selenium goes with, when it has it.
