@@ -303,7 +303,7 @@ TEST(CommandLine, RefusedArgumentsAndValuesAreNamed) {
       {{"--subsector", "Q"}, "invalid value 'Q' for --subsector (a letter from A to P)"},
       {{"--subsector=AB"}, "invalid value 'AB' for --subsector (a letter from A to P)"},
       {{"--sector", "--map", "x.txt"},
-       "invalid value 'x.txt' for --map (a file name ending in .svg, .pdf or .png)"},
+       "invalid value 'x.txt' for --map (a file name ending in .svg, .pdf, .png or .html)"},
       // A value that is itself an option: the value was left out.
       {{"--sector", "--map", "--format", "json"},
        "option '--map' needs a value, not the option '--format'"},
