@@ -20,12 +20,24 @@ constexpr std::size_t kLongestSectorLine = 65536;
 // Problems shown before the count of the rest.
 constexpr std::size_t kShownProblems = 20;
 
+// A line starting with '#' before the first world: its number, and its text
+// after the '#' with the blanks in front trimmed.
+struct CommentLine {
+  std::uint64_t line = 0;
+  std::string text;
+};
+// Comment lines kept of a file; those after them are passed over.
+constexpr std::size_t kKeptCommentLines = 64;
+
 // What the check of the whole file found, for the writers.
 struct SectorFileSummary {
   SectorLayout layout = SectorLayout::Table;
   std::uint64_t worldCount = 0;
   bool hexes = false;              // every world has a hex (and none does otherwise)
   bool allegianceOrStars = false;  // some world has an allegiance or stars
+  // The first kKeptCommentLines comment lines before the first world; one
+  // holding a character that firstRefusedCharacter refuses is a problem.
+  std::vector<CommentLine> comments;
 };
 
 // The open file and the reader's state.
