@@ -117,11 +117,13 @@ bool checkReferences(XmlReader& reader, std::string_view piece, std::size_t piec
   return true;
 }
 
-// From `at` to just past the end marker; false when it does not come.
-bool skipPast(XmlReader& reader, std::string_view marker, std::string_view what) {
+// From `at` to just past the end marker; false, naming where what it ends
+// starts, when it does not come.
+bool skipPast(XmlReader& reader, std::size_t start, std::string_view marker,
+              std::string_view what) {
   const std::size_t end = reader.text.find(marker, reader.at);
   if (end == std::string_view::npos) {
-    return fail(reader, reader.at,
+    return fail(reader, start,
                 std::string(what) + " not closed (" + std::string(what) + " ends with " +
                     std::string(marker) + ")");
   }
@@ -132,7 +134,7 @@ bool skipPast(XmlReader& reader, std::string_view marker, std::string_view what)
 bool skipComment(XmlReader& reader) {
   const std::size_t start = reader.at;
   reader.at += 4;
-  if (!skipPast(reader, "-->", "a comment")) return false;
+  if (!skipPast(reader, start, "-->", "a comment")) return false;
   const std::string_view inside = reader.text.substr(start + 4, reader.at - 3 - start - 4);
   if (inside.find("--") != std::string_view::npos || inside.ends_with('-')) {
     return fail(reader, start, "'--' inside a comment (a comment holds no '--')");
@@ -152,7 +154,7 @@ bool skipProcessingInstruction(XmlReader& reader) {
     return fail(reader, start, "an XML declaration after the start (the declaration first)");
   }
   reader.at = end;
-  return skipPast(reader, "?>", "a processing instruction");
+  return skipPast(reader, start, "?>", "a processing instruction");
 }
 
 // <!DOCTYPE ...>, with its internal subset in brackets, whose quoted texts
@@ -386,7 +388,7 @@ bool nextXmlToken(XmlReader& reader, XmlToken& token) {
     if (rest.starts_with("<![CDATA[") && !reader.open.empty()) {
       const std::size_t start = reader.at;
       reader.at += 9;
-      if (!skipPast(reader, "]]>", "a CDATA section")) return false;
+      if (!skipPast(reader, start, "]]>", "a CDATA section")) return false;
       token.kind = XmlTokenKind::CData;
       token.begin = start;
       token.end = reader.at;
