@@ -74,7 +74,8 @@ NameComments readNameComments(const std::vector<CommentLine>& comments) {
       while (!digits.empty() && isBlank(digits.front())) digits.remove_prefix(1);
       while (!digits.empty() && isBlank(digits.back())) digits.remove_suffix(1);
       std::uint64_t number = 0;
-      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+      const auto [end, error] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), number);
       if (!found.seed && !digits.empty() && digits.front() != '-' && error == std::errc() &&
           end == digits.data() + digits.size()) {
         found.seed = number;

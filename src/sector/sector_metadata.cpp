@@ -130,9 +130,9 @@ bool takeNameText(Reading& reading, std::string_view piece, std::size_t pieceAt,
                       "references)");
     }
     if (const auto at = refusedInName(character)) {
-      return fail(reading, pieceAt + amp,
-                  "reference to " + refusedCharacterWords(character, *at) +
-                      std::string(kNameCharacters));
+      return fail(
+          reading, pieceAt + amp,
+          "reference to " + refusedCharacterWords(character, *at) + std::string(kNameCharacters));
     }
     content += character;
     pieceAt += semicolon + 1;
@@ -168,9 +168,9 @@ bool readRouteHex(Reading& reading, const XmlToken& token, std::string_view name
   const std::string value = decodedXmlText(attribute->value);
   const auto found = hexFromNumber(value);
   if (!found) {
-    return fail(reading, attribute->valueAt,
-                "route " + std::string(name) + " '" + shownText(value) +
-                    "' (a hex from 0101 to 3240)");
+    return fail(
+        reading, attribute->valueAt,
+        "route " + std::string(name) + " '" + shownText(value) + "' (a hex from 0101 to 3240)");
   }
   hex = *found;
   return true;
@@ -260,7 +260,8 @@ bool startTag(Reading& reading, const XmlToken& token) {
         next = {Place::RouteList, &metadata.routeList, 0};
       }
     } else if (parent.place == Place::SubsectorList && token.name == "Subsector") {
-      if (const auto letter = subsectorLetter(token); letter && !metadata.subsectors[*letter].found) {
+      if (const auto letter = subsectorLetter(token);
+          letter && !metadata.subsectors[*letter].found) {
         next = {Place::Subsector, &metadata.subsectors[*letter], *letter};
         metadata.subsectorOrder.push_back(*letter);
       }
@@ -342,9 +343,8 @@ Layout layoutOf(const SectorMetadata& metadata) {
   layout.text = text;
   const std::size_t lineEnd = text.find('\n');
   layout.lines = lineEnd != std::string_view::npos;
-  layout.lineEnd = lineEnd != std::string_view::npos && lineEnd > 0 && text[lineEnd - 1] == '\r'
-                       ? "\r\n"
-                       : "\n";
+  layout.lineEnd =
+      lineEnd != std::string_view::npos && lineEnd > 0 && text[lineEnd - 1] == '\r' ? "\r\n" : "\n";
   layout.step = "  ";
   const MetadataElement& sector = metadata.sector;
   if (sector.hasChildren && leadOf(text, sector.firstChild).find('\n') != std::string_view::npos) {
@@ -365,9 +365,8 @@ std::string childSeparator(const Layout& layout, const MetadataElement& element)
 }
 
 // Elements put in as the last inside `element`, named `tag`.
-void addLastChildren(std::vector<Edit>& edits, const Layout& layout,
-                     const MetadataElement& element, std::string_view tag,
-                     const std::vector<std::string>& pieces) {
+void addLastChildren(std::vector<Edit>& edits, const Layout& layout, const MetadataElement& element,
+                     std::string_view tag, const std::vector<std::string>& pieces) {
   if (pieces.empty()) return;
   const std::string separator = childSeparator(layout, element);
   std::string text;
@@ -409,8 +408,8 @@ void addNameText(std::vector<Edit>& edits, const MetadataElement& element, std::
   std::string text;
   appendXmlText(text, name);
   if (element.empty) {
-    edits.push_back(
-        {element.contentStart, element.contentStart + 2, ">" + text + "</" + std::string(tag) + ">"});
+    edits.push_back({element.contentStart, element.contentStart + 2,
+                     ">" + text + "</" + std::string(tag) + ">"});
   } else {
     edits.push_back({element.contentStart, element.contentEnd, std::move(text)});
   }
@@ -436,8 +435,7 @@ std::string sectorChild(const Layout& layout, const SectorMetadata& metadata, st
 
 }  // namespace
 
-bool readSectorMetadata(std::string_view text, SectorMetadata& metadata,
-                        MetadataProblem& problem) {
+bool readSectorMetadata(std::string_view text, SectorMetadata& metadata, MetadataProblem& problem) {
   metadata = SectorMetadata{};
   metadata.text = text;
   problem = MetadataProblem{};
@@ -527,9 +525,9 @@ void appendMergedMetadata(std::string& out, const SectorMetadata& metadata,
     } else if (!metadata.subsectorList.found) {
       newList.push_back(std::move(piece));
     } else {
-      const auto later = std::find_if(metadata.subsectorOrder.begin(),
-                                      metadata.subsectorOrder.end(),
-                                      [&](std::size_t other) { return other > letter; });
+      const auto later =
+          std::find_if(metadata.subsectorOrder.begin(), metadata.subsectorOrder.end(),
+                       [&](std::size_t other) { return other > letter; });
       if (later == metadata.subsectorOrder.end()) {
         subsectorsAfter.push_back(std::move(piece));
       } else {

@@ -49,12 +49,12 @@ struct MetadataElement {
 
 // What an existing metadata file holds, and where.
 struct SectorMetadata {
-  std::string text;  // the whole file as read
-  SectorNames names;  // what it names, blanks collapsed; empty where it names nothing
-  bool hasRoutes = false;     // it has Route elements in its Routes
-  std::vector<Route> routes;  // those with both ends in this sector, to draw
-  MetadataElement sector;     // the root
-  MetadataElement name;       // the root's first Name
+  std::string text;               // the whole file as read
+  SectorNames names;              // what it names, blanks collapsed; empty where it names nothing
+  bool hasRoutes = false;         // it has Route elements in its Routes
+  std::vector<Route> routes;      // those with both ends in this sector, to draw
+  MetadataElement sector;         // the root
+  MetadataElement name;           // the root's first Name
   MetadataElement subsectorList;  // the root's first Subsectors
   std::array<MetadataElement, kSubsectorCount> subsectors;  // the first Subsector of each letter
   std::vector<std::size_t> subsectorOrder;  // the letters of those, in the file's order
@@ -78,8 +78,7 @@ struct MetadataProblem {
 // case) or another kind, drawn as communication; one whose StartOffsetX,
 // StartOffsetY, EndOffsetX or EndOffsetY is not 0 ends in another sector
 // and is not drawn, nor one from a hex to itself. False with the problem.
-bool readSectorMetadata(std::string_view text, SectorMetadata& metadata,
-                        MetadataProblem& problem);
+bool readSectorMetadata(std::string_view text, SectorMetadata& metadata, MetadataProblem& problem);
 
 // A new metadata file, UTF-8 with LF line ends: the Name where there is
 // one, the Subsectors with a Subsector for each name there is, and the

@@ -82,15 +82,15 @@ bool checkReferences(XmlReader& reader, std::string_view piece, std::size_t piec
        amp = piece.find('&', amp + 1)) {
     const std::size_t at = pieceAt + amp;
     const std::size_t semicolon = piece.find(';', amp);
-    const std::string_view name =
-        semicolon == std::string_view::npos ? std::string_view()
-                                            : piece.substr(amp + 1, semicolon - amp - 1);
+    const std::string_view name = semicolon == std::string_view::npos
+                                      ? std::string_view()
+                                      : piece.substr(amp + 1, semicolon - amp - 1);
     if (name.starts_with('#')) {
       const bool hexadecimal = name.size() > 1 && name[1] == 'x';
       const std::string_view digits = name.substr(hexadecimal ? 2 : 1);
       std::uint32_t code = 0;
-      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(),
-                                                code, hexadecimal ? 16 : 10);
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code,
+                                                hexadecimal ? 16 : 10);
       if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
         return fail(reader, at,
                     "character reference '" + std::string(name.substr(0, 12)) +
@@ -231,8 +231,9 @@ bool readStartTag(XmlReader& reader, XmlToken& token) {
     at = skipBlanks(text, at + 1);
     if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) {
       return fail(reader, at,
-                  "value of attribute '" + std::string(name) + "' without quotes (a value in \" "
-                                                               "or ')");
+                  "value of attribute '" + std::string(name) +
+                      "' without quotes (a value in \" "
+                      "or ')");
     }
     const std::size_t close = text.find(text[at], at + 1);
     if (close == std::string_view::npos) {

@@ -149,8 +149,9 @@ bool readExistingMetadata(const std::string& path, SectorMetadata& metadata) {
   }
   const std::string text = wholeMetadata(path, descriptor);
   if (text.empty()) {
-    refuseMetadata(path, "not one sector's metadata: it is empty (the XML of one sector, its "
-                         "root element Sector)");
+    refuseMetadata(path,
+                   "not one sector's metadata: it is empty (the XML of one sector, its "
+                   "root element Sector)");
   }
   MetadataProblem problem;
   if (!readSectorMetadata(text, metadata, problem)) {

@@ -180,14 +180,15 @@ TEST(Metadata, WhatAFileLacksIsPutInAndNothingElseChanges) {
   dir.write("old.xml", old);
   dir.write("new.xml", old);
   ASSERT_TRUE(ranCleanly(runIn(dir, {"--from", "sector.tsv", "--metadata", "new.xml"}), "merge"));
-  ASSERT_TRUE(ranCleanly(runIn(dir, {"--sector", "--seed", "7", "--metadata", "fresh.xml"}),
-                         "fresh"));
+  ASSERT_TRUE(
+      ranCleanly(runIn(dir, {"--sector", "--seed", "7", "--metadata", "fresh.xml"}), "fresh"));
   EXPECT_TRUE(pythonAccepts(dir, kMergeCheck, "old.xml new.xml sector.tsv fresh.xml"));
   const std::string merged = dir.read("new.xml");
   EXPECT_NE(merged.find(">Own A<"), std::string::npos);
   EXPECT_EQ(merged.find("\n\n"), std::string::npos) << "no empty lines added";
   EXPECT_EQ(merged.find("\r\r"), std::string::npos);
-  for (std::size_t at = merged.find('\n'); at != std::string::npos; at = merged.find('\n', at + 1)) {
+  for (std::size_t at = merged.find('\n'); at != std::string::npos;
+       at = merged.find('\n', at + 1)) {
     ASSERT_EQ(merged[at - 1], '\r') << "CR LF as the file has it, at " << at;
   }
   // Without --from the metadata is made anew, as it always was.
@@ -211,8 +212,9 @@ TEST(Metadata, WhatIsNotOneSectorsMetadataIsRefusedAndLeftAsItWas) {
        "tag, in order)\n"},
       {"Names of my sectors: Tamris, Okoro\n",
        "sector.xml:1:1: text outside the root element (one root element holding everything)\n"},
-      {"", "sector.xml: not one sector's metadata: it is empty (the XML of one sector, its root "
-           "element Sector)\n"},
+      {"",
+       "sector.xml: not one sector's metadata: it is empty (the XML of one sector, its root "
+       "element Sector)\n"},
       {"<Sector>\n  <Name>Tam&#27;[2Jris</Name>\n</Sector>\n",
        "sector.xml:2:12: reference to U+001B (XML text: no control characters but tab and line "
        "ends)\n"},
@@ -254,10 +256,9 @@ TEST(Metadata, AFifoOrADeviceIsWrittenAndNeverRead) {
   writePlainSector(dir, "plain.tsv");
   ASSERT_EQ(mkfifo(dir.file("pipe.xml").c_str(), 0600), 0);
   for (const std::string batch : {"--sector --seed 3", "--from plain.tsv"}) {
-    const LineModeResult piped =
-        runShell(dir.path(), "timeout 60 cat pipe.xml > got.xml & " +
-                                 std::string(CORVANDER_BINARY) + " " + batch +
-                                 " --metadata pipe.xml > /dev/null; status=$?; wait; exit $status");
+    const LineModeResult piped = runShell(
+        dir.path(), "timeout 60 cat pipe.xml > got.xml & " + std::string(CORVANDER_BINARY) + " " +
+                        batch + " --metadata pipe.xml > /dev/null; status=$?; wait; exit $status");
     ASSERT_FALSE(piped.timedOut) << batch;
     ASSERT_TRUE(exitedWith(piped.status, 0)) << batch << ": " << piped.standardError;
     EXPECT_TRUE(pythonAccepts(dir,
@@ -301,7 +302,8 @@ TEST(Metadata, NamesStayWithTheirSector) {
   WorkDir dir;
   writePlainSector(dir, "far-shore.tsv");
   const std::string plain = dir.read("far-shore.tsv");
-  dir.write("commented.tsv", "# Sector: Comment  Name\n# Subsector B: Bee\n# Made by hand\n" + plain);
+  dir.write("commented.tsv",
+            "# Sector: Comment  Name\n# Subsector B: Bee\n# Made by hand\n" + plain);
   const std::string named =
       "<Sector><Name>Meta Name</Name><Subsectors><Subsector Index=\"C\">Sea</Subsector>"
       "</Subsectors><Routes><Route Start=\"0101\" End=\"0102\"/></Routes></Sector>";
@@ -311,14 +313,18 @@ TEST(Metadata, NamesStayWithTheirSector) {
     const char* heading;
   } cases[] = {
       {{"--from", "far-shore.tsv"}, "# Sector: far-shore\n", "Sector: far-shore"},
-      {{"--from", "commented.tsv"}, "# Sector: Comment Name\n# Subsector B: Bee\n",
+      {{"--from", "commented.tsv"},
+       "# Sector: Comment Name\n# Subsector B: Bee\n",
        "Sector: Comment Name"},
       {{"--from", "commented.tsv", "--metadata", "named.xml"},
-       "# Sector: Meta Name\n# Subsector B: Bee\n# Subsector C: Sea\n", "Sector: Meta Name"},
-      {{"--from", "commented.tsv", "--subsector", "B"}, "# Sector: Comment Name\n# Subsector B: Bee\n",
+       "# Sector: Meta Name\n# Subsector B: Bee\n# Subsector C: Sea\n",
+       "Sector: Meta Name"},
+      {{"--from", "commented.tsv", "--subsector", "B"},
+       "# Sector: Comment Name\n# Subsector B: Bee\n",
        "Subsector B: Bee"},
       {{"--from", "commented.tsv", "--name", " Given  Name "},
-       "# Sector: Given Name\n# Subsector B: Bee\n", "Sector: Given Name"},
+       "# Sector: Given Name\n# Subsector B: Bee\n",
+       "Sector: Given Name"},
       {{"--sector", "--seed", "7", "--name", "Given"}, nullptr, "Sector: Given, seed 7"},
   };
   for (const auto& c : cases) {

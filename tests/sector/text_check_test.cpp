@@ -18,7 +18,9 @@ TEST(TextCheck, FindsTheFirstRefusedCharacter) {
       {"Marlowe Reach", std::nullopt, "Marlowe Reach"},
       {"Zo\xC3\xAB \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x9A\x80", std::nullopt, nullptr},
       // Marks that only say which way text runs are no override.
-      {"a\xE2\x80\x8E" "b\xE2\x80\x8F", std::nullopt, nullptr},
+      {"a\xE2\x80\x8E"
+       "b\xE2\x80\x8F",
+       std::nullopt, nullptr},
       {"\xEF\xBF\xBD", std::nullopt, nullptr},  // U+FFFD, the replacement character
       {std::string("a\0b", 3), 1, "a<U+0000>b"},
       {"ab\tc", 2, "ab<U+0009>c"},
@@ -28,7 +30,9 @@ TEST(TextCheck, FindsTheFirstRefusedCharacter) {
       {"\xC2\x80", 0, "<U+0080>"},
       {"\xC3\xA9\xC2\x9F", 2, "\xC3\xA9<U+009F>"},
       {"ab\xE2\x80\xAA", 2, nullptr},  // U+202A
-      {"ab\xE2\x80\xAE" "cd", 2, "ab<U+202E>cd"},
+      {"ab\xE2\x80\xAE"
+       "cd",
+       2, "ab<U+202E>cd"},
       {"\xE2\x81\xA6", 0, nullptr},  // U+2066
       {"\xE2\x81\xA9", 0, nullptr},  // U+2069
       {"a\xEF\xBF\xBE", 1, "a<U+FFFE>"},
