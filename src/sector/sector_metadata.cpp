@@ -402,17 +402,23 @@ void addFirstChildren(std::vector<Edit>& edits, const Layout& layout,
   if (!pieces.empty()) edits.push_back({element.firstChild, element.firstChild, std::move(text)});
 }
 
-// The text of a name element in place of what it holds.
-void addNameText(std::vector<Edit>& edits, const MetadataElement& element, std::string_view tag,
-                 std::string_view name) {
+// A name put into its element: in place of what the element holds when
+// that is a name (--name's) or blanks, else (comments, say) before its end
+// tag, so that nothing of the file goes.
+void addNameText(std::vector<Edit>& edits, const Layout& layout, const MetadataElement& element,
+                 std::string_view tag, std::string_view name, bool named) {
   std::string text;
   appendXmlText(text, name);
   if (element.empty) {
     edits.push_back({element.contentStart, element.contentStart + 2,
                      ">" + text + "</" + std::string(tag) + ">"});
-  } else {
-    edits.push_back({element.contentStart, element.contentEnd, std::move(text)});
+    return;
   }
+  const std::string_view content =
+      layout.text.substr(element.contentStart, element.contentEnd - element.contentStart);
+  const bool blank = std::all_of(content.begin(), content.end(), isXmlBlank);
+  edits.push_back({named || blank ? element.contentStart : element.contentEnd, element.contentEnd,
+                   std::move(text)});
 }
 
 std::string nameElement(std::string_view name) {
@@ -506,7 +512,8 @@ void appendMergedMetadata(std::string& out, const SectorMetadata& metadata,
   // The sector's name.
   if (!names.sector.empty() && names.sector != metadata.names.sector) {
     if (metadata.name.found) {
-      addNameText(edits, metadata.name, "Name", names.sector);
+      addNameText(edits, layout, metadata.name, "Name", names.sector,
+                  !metadata.names.sector.empty());
     } else {
       first.push_back(nameElement(names.sector));
     }
@@ -521,7 +528,7 @@ void appendMergedMetadata(std::string& out, const SectorMetadata& metadata,
     std::string piece;
     appendSubsector(piece, letter, name);
     if (metadata.subsectors[letter].found) {
-      addNameText(edits, metadata.subsectors[letter], "Subsector", name);
+      addNameText(edits, layout, metadata.subsectors[letter], "Subsector", name, false);
     } else if (!metadata.subsectorList.found) {
       newList.push_back(std::move(piece));
     } else {

@@ -216,17 +216,18 @@ TEST(SectorMetadata, WhatItLacksIsPutInAmongItsOwnBytes) {
        "<Subsector Index=\"C\">Gamma</Subsector><Subsector Index=\"E\">Epsilon</Subsector>"
        "</Subsectors><X>1</X><Routes><Route Start=\"0101\" End=\"0102\" Type=\"Trade\"/>"
        "</Routes></Sector>"},
-      // CR LF and tabs; an empty Name and Subsector filled; the subsectors it
-      // lacks in letter order among its own; an empty Routes filled.
+      // CR LF and tabs; an empty Name and Subsector filled (a comment in it
+      // kept); the subsectors it lacks in letter order among its own; an
+      // empty Routes filled.
       {"<Sector Tags=\"A\">\r\n\t<Name/>\r\n\t<Subsectors>\r\n"
-       "\t\t<Subsector Index=\"B\">Beta</Subsector>\r\n\t\t<Subsector Index=\"C\">  "
-       "</Subsector>\r\n"
+       "\t\t<Subsector Index=\"B\">Beta</Subsector>\r\n"
+       "\t\t<Subsector Index=\"C\"> <!-- c --> </Subsector>\r\n"
        "\t\t<Subsector Index=\"D\">Delta</Subsector>\r\n\t</Subsectors>\r\n"
        "\t<Routes></Routes>\r\n</Sector>\r\n",
        "<Sector Tags=\"A\">\r\n\t<Name>Tam &amp; Ko</Name>\r\n\t<Subsectors>\r\n"
        "\t\t<Subsector Index=\"A\">Alpha</Subsector>\r\n"
-       "\t\t<Subsector Index=\"B\">Beta</Subsector>\r\n\t\t<Subsector "
-       "Index=\"C\">Gamma</Subsector>\r\n"
+       "\t\t<Subsector Index=\"B\">Beta</Subsector>\r\n"
+       "\t\t<Subsector Index=\"C\"> <!-- c --> Gamma</Subsector>\r\n"
        "\t\t<Subsector Index=\"D\">Delta</Subsector>\r\n"
        "\t\t<Subsector Index=\"E\">Epsilon</Subsector>\r\n\t</Subsectors>\r\n"
        "\t<Routes>\r\n\t\t<Route Start=\"0101\" End=\"0102\" Type=\"Trade\"/>\r\n\t</Routes>\r\n"
