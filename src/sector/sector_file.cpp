@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "console/result_codes.h"
 #include "console/runtime_error.h"
@@ -202,12 +203,19 @@ void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
 // A comment line before the first world, kept for the names it may give.
 void keepComment(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
   if (scan.worlds > 0 || line.empty() || line[0] != '#' ||
-      scan.comments.size() == kKeptCommentLines) {
+      scan.comments.size() == kMostCommentLines) {
     return;
   }
-  if (const auto at = firstRefusedCharacter(line)) {
-    addProblem(scan, lineNumber, line, *at,
-               "character " + refusedCharacterWords(line, *at) +
+  // Tabs are blanks in a comment, as in the names it gives.
+  std::size_t from = 0;
+  std::optional<std::size_t> refused;
+  while ((refused = firstRefusedCharacter(line.substr(from))) && line[from + *refused] == '\t') {
+    from += *refused + 1;
+  }
+  if (refused) {
+    const std::size_t at = from + *refused;
+    addProblem(scan, lineNumber, line, at,
+               "character " + refusedCharacterWords(line, at) +
                    " in a comment (no control characters, U+FFFE, U+FFFF, surrogates or "
                    "bidirectional overrides)");
     return;

@@ -20,14 +20,15 @@ constexpr std::size_t kLongestSectorLine = 65536;
 // Problems shown before the count of the rest.
 constexpr std::size_t kShownProblems = 20;
 
-// A line starting with '#' before the first world: its number, and its text
-// after the '#' with the blanks in front trimmed.
+// A comment line (#) before the first world: its number and its text after
+// the '#' and the blanks that follow it.
 struct CommentLine {
   std::uint64_t line = 0;
   std::string text;
+  bool operator==(const CommentLine&) const = default;
 };
-// Comment lines kept of a file; those after them are passed over.
-constexpr std::size_t kKeptCommentLines = 64;
+// Comment lines kept, the first ones.
+constexpr std::size_t kMostCommentLines = 64;
 
 // What the check of the whole file found, for the writers.
 struct SectorFileSummary {
@@ -35,7 +36,7 @@ struct SectorFileSummary {
   std::uint64_t worldCount = 0;
   bool hexes = false;              // every world has a hex (and none does otherwise)
   bool allegianceOrStars = false;  // some world has an allegiance or stars
-  // The first kKeptCommentLines comment lines before the first world; one
+  // The first kMostCommentLines comment lines before the first world; one
   // holding a character that firstRefusedCharacter refuses is a problem.
   std::vector<CommentLine> comments;
 };

@@ -247,6 +247,15 @@ TEST(Metadata, WhatIsNotOneSectorsMetadataIsRefusedAndLeftAsItWas) {
           << what;
     }
   }
+  // One sector's metadata is never this large: not read past its limit.
+  WorkDir dir;
+  const std::string large =
+      "<Sector><Credits>" + std::string(std::size_t{4} << 20, 'x') + "</Credits></Sector>";
+  dir.write("sector.xml", large);
+  const LineModeResult run = runIn(dir, {"--sector", "--metadata", "sector.xml"});
+  EXPECT_TRUE(exitedWith(run.status, kUnreadableStatus)) << describeStatus(run.status);
+  EXPECT_EQ(run.standardError, "sector.xml: larger than 4 MiB (one sector's metadata)\n");
+  EXPECT_EQ(dir.read("sector.xml"), large);
 }
 
 // A FIFO or a device is written, never read: the batch neither waits on a
@@ -303,7 +312,7 @@ TEST(Metadata, NamesStayWithTheirSector) {
   writePlainSector(dir, "far-shore.tsv");
   const std::string plain = dir.read("far-shore.tsv");
   dir.write("commented.tsv",
-            "# Sector: Comment  Name\n# Subsector B: Bee\n# Made by hand\n" + plain);
+            "# Sector: Comment  Name\n# Subsector B: Bee\n# Made\tby hand\n" + plain);
   const std::string named =
       "<Sector><Name>Meta Name</Name><Subsectors><Subsector Index=\"C\">Sea</Subsector>"
       "</Subsectors><Routes><Route Start=\"0101\" End=\"0102\"/></Routes></Sector>";

@@ -49,7 +49,7 @@ TEST(NameComments, AreWrittenAndReadBack) {
 TEST(NameComments, TakeTheFirstOfEachAndPassOverTheRest) {
   const NameComments read = readNameComments(commentsOf({
       "Made by hand",
-      "sector:   Far   Shore  ",
+      "sector:\tFar \t Shore  ",
       "SECTOR: Not this one",
       "Subsector b:Beta",
       "subsector  C:  Gamma ",
