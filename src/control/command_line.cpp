@@ -16,6 +16,8 @@
 #include "console/result_codes.h"
 #include "control/usage_text.h"
 #include "sector/hex_grid.h"
+#include "sector/sector_metadata.h"
+#include "sector/text_check.h"
 #include "sector/world_names.h"
 
 #ifndef CORVANDER_VERSION
@@ -43,6 +45,7 @@ enum : int {
   kFromOption,
   kRerollOption,
   kExplainOption,
+  kNameOption,
   kOptionCount
 };
 
@@ -73,6 +76,8 @@ constexpr OptionWords kOptions[] = {
     {"from", required_argument, kFromOption, "a file name, or - for standard input"},
     {"reroll", required_argument, kRerollOption, "hexes from 0101 to 3240, separated by commas"},
     {"explain", optional_argument, kExplainOption, "a file name, for the dialogue"},
+    {"name", required_argument, kNameOption,
+     "a name of 1 to 1000 characters, without control characters or bidirectional overrides"},
 };
 constexpr std::size_t kOptionTableSize = std::size(kOptions);
 
@@ -261,6 +266,28 @@ std::optional<std::vector<Hex>> hexListValue(std::string_view text) {
   }
 }
 
+// A sector's name: blanks at its ends dropped and runs of them as one, as
+// names read are; every character one that may be shown.
+std::optional<std::string> nameValue(std::string_view text) {
+  std::string name;
+  bool blank = false;
+  std::size_t characters = 0;
+  for (const char c : text) {
+    if (c == ' ') {
+      blank = !name.empty();
+      continue;
+    }
+    if (blank) name += ' ';
+    blank = false;
+    name += c;
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  if (name.empty() || characters > kLongestSectorName || firstRefusedCharacter(name)) {
+    return std::nullopt;
+  }
+  return name;
+}
+
 template <typename Value>
 bool take(const std::optional<Value>& value, Value& into) {
   if (value) into = *value;
@@ -297,6 +324,12 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
     case kFromOption: survey.fromPath = std::string(text); return !text.empty();
     case kRerollOption: return take(hexListValue(text), survey.reroll);
     case kExplainOption: options.explainPath = std::string(text); return !text.empty();
+    case kNameOption: {
+      std::string name;
+      if (!take(nameValue(text), name)) return false;
+      survey.sectorName = std::move(name);
+      return true;
+    }
     default: return true;
   }
 }
@@ -325,7 +358,7 @@ std::string conflictOf(const RunOptions& options, int modeOptions, const Given& 
     return refusal("--density makes hexes: it cannot be given with --from");
   }
   if (given[kDensityOption] && !hexes) return refusal("--density needs --subsector or --sector");
-  for (const int value : {kMapOption, kMetadataOption}) {
+  for (const int value : {kMapOption, kMetadataOption, kNameOption}) {
     if (given[value] && !hexes && !fromFile) {
       return refusal(longName(value) + " needs --subsector, --sector or --from");
     }

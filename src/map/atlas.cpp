@@ -366,9 +366,13 @@ void appendAtlas(std::string& out, const MapContent& map, const std::vector<Atla
     heading += ": ";
     heading += map.names.sector;
   }
-  std::string seedWords = "Seed ";
-  appendNumber(seedWords, map.runSeed);
-  seedWords += "; ";
+  // "Seed 7; Standard nature, ...", without a seed for worlds read from a file.
+  std::string seedWords;
+  if (map.runSeed) {
+    seedWords = "Seed ";
+    appendNumber(seedWords, *map.runSeed);
+    seedWords += "; ";
+  }
   seedWords += map.answers;
 
   // The map, some 1000 bytes a world, and as much again for the cards.

@@ -56,6 +56,16 @@ LineModeResult dialogue(const WorkDir& dir, const std::vector<PassAnswers>& pass
   return runLineMode(dir.path(), input, arguments);
 }
 
+// The lines of a tab batch without its comment lines ("# Sector: ..."):
+// the header, then a row for each world.
+std::vector<std::string> tableLines(const std::string& table) {
+  std::vector<std::string> lines;
+  for (const std::string& line : linesOf(table)) {
+    if (!line.starts_with("#")) lines.push_back(line);
+  }
+  return lines;
+}
+
 // The name of each world of a text batch: its profile line's first 15
 // characters, trailing blanks dropped.
 std::vector<std::string> namesOf(const std::string& profileLines) {
@@ -118,7 +128,7 @@ TEST(ReportFormat, AHexWorldIsTheDialoguesWorldFileForItsSeed) {
       batch(dir, {"--subsector", "C", "--seed", "7", "--format", "report"});
   ASSERT_TRUE(ranCleanly(table));
   ASSERT_TRUE(ranCleanly(report));
-  const std::vector<std::string> rows = linesOf(table.standardOutput);
+  const std::vector<std::string> rows = tableLines(table.standardOutput);
   const std::vector<std::string> pages = split(report.standardOutput, '\f');
   ASSERT_EQ(pages.size() + 1, rows.size()) << "a world file for each row";
   for (const std::size_t row : {std::size_t{1}, rows.size() - 1}) {
@@ -261,7 +271,7 @@ TEST(Explain, EachFormatPutsTheLinesAfterItsWorld) {
   // are the tab format's standard error, each block headed by its world.
   std::string worldLines;
   std::string diceLines;
-  std::vector<std::string> rows = linesOf(table.standardOutput);
+  std::vector<std::string> rows = tableLines(table.standardOutput);
   std::size_t row = 1;
   for (const std::string& line : linesOf(text.standardOutput)) {
     if (line.starts_with("dice of ")) {
