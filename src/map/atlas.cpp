@@ -376,7 +376,7 @@ void appendAtlas(std::string& out, const MapContent& map, const std::vector<Atla
   seedWords += map.answers;
 
   // The map, some 1000 bytes a world, and as much again for the cards.
-  out.reserve(out.size() + 2000 * map.worlds.size() + 256 * 1024);
+  out.reserve(out.size() + 2000 * map.worlds.size() + std::size_t{256} * 1024);
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // Nothing but the page's own script and style; no request of any kind.
   out +=
