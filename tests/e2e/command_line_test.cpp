@@ -326,7 +326,7 @@ TEST(CommandLine, RefusedArgumentsAndValuesAreNamed) {
       {{"--sector", "--metadata", "x.xml/"}, "invalid value 'x.xml/' for --metadata (a file name)"},
       {{"--record", "t.tsv/"}, "invalid value 't.tsv/' for --record (a file name)"},
       {{"--sector", "--map", "m.svg/"},
-       "invalid value 'm.svg/' for --map (a file name ending in .svg, .pdf or .png)"},
+       "invalid value 'm.svg/' for --map (a file name ending in .svg, .pdf, .png or .html)"},
       {{"--from", "sub/.."},
        "invalid value 'sub/..' for --from (a file name, or - for standard "
        "input)"},
