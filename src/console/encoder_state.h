@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 
-#include "console/character_set.h"
 #include "console/colours.h"
 #include "console/frame_encoder.h"
 
@@ -87,6 +86,7 @@ struct RowCells {
   int row = 0;
   int pen = 0;
   bool erases = false;  // the pen can erase
+  bool utf8 = false;    // a cell among [from, to) shows a glyph of more than one byte
   int from = 0;
   int to = 0;
   // The first column that may not be written over (`to`: that one or later).
@@ -119,15 +119,9 @@ inline int glyphLength(Glyph glyph) {
   return glyph < 0x100 ? 1 : glyph < 0x10000 ? 2 : glyph < 0x1000000 ? 3 : 4;
 }
 
-// A cell's UTF-8 character, or '?' where its bytes make none.
-inline Glyph utf8Glyph(const ConsoleCell& cell) {
-  const Glyph bytes = bytesOf(cell);
-  const std::array<unsigned char, 4> sequence{
-      static_cast<unsigned char>(cell.character), static_cast<unsigned char>(cell.trailing[0]),
-      static_cast<unsigned char>(cell.trailing[1]), static_cast<unsigned char>(cell.trailing[2])};
-  const std::size_t length = utf8SequenceAt(sequence).length;
-  return length > 0 && static_cast<int>(length) == glyphLength(bytes) ? bytes : '?';
-}
+// A cell's UTF-8 character, or '?' where its bytes make none; out of line,
+// as few cells hold one.
+Glyph utf8Glyph(const ConsoleCell& cell);
 
 inline Glyph glyphAt(const Encoder& e, int row, int column) {
   const ConsoleCell& cell = e.wanted[row][column];
@@ -153,7 +147,11 @@ inline bool differs(const Encoder& e, const ConsoleCell& shown, int row, int col
   const ConsoleCell& want = e.wanted[row][column];
   if (shown == want) return false;  // unknown cells have colours no cell has
   const Glyph glyph = glyphAt(e, row, column);
-  if (shown.character == 0 || bytesOf(shown) != glyph) return true;
+  // The first byte first; the rest only for a glyph of more than one.
+  if (shown.character == 0 || static_cast<unsigned char>(shown.character) != (glyph & 0xFF) ||
+      (glyph > 0xFF ? bytesOf(shown) != glyph : shown.trailing[0] != 0)) {
+    return true;
+  }
   const bool reversed =
       showsInReverse(shown.backgroundColour) != showsInReverse(want.backgroundColour);
   if (!e.colour) return reversed && e.reverse;

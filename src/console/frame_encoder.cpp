@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/character_set.h"
 #include "console/colours.h"
 #include "console/cursor_motion.h"
 #include "console/encoder_state.h"
@@ -23,6 +24,19 @@
 // owns the frame: which cells differ, the choice of a clear, the order of the
 // pens and the terminal's bottom-right cell; cursor_motion owns what each
 // motion costs.
+
+namespace encoder {
+
+Glyph utf8Glyph(const ConsoleCell& cell) {
+  const Glyph bytes = bytesOf(cell);
+  const std::array<unsigned char, 4> sequence{
+      static_cast<unsigned char>(cell.character), static_cast<unsigned char>(cell.trailing[0]),
+      static_cast<unsigned char>(cell.trailing[1]), static_cast<unsigned char>(cell.trailing[2])};
+  const std::size_t length = utf8SequenceAt(sequence).length;
+  return length > 0 && static_cast<int>(length) == glyphLength(bytes) ? bytes : '?';
+}
+
+}  // namespace encoder
 
 namespace {
 
@@ -257,8 +271,17 @@ void clearScreen(Encoder& e, Pass& p, int background) {
 
 TerminalPicture unknownPicture() {
   TerminalPicture picture;
-  for (auto& row : picture.cells) row.fill(ConsoleCell{0, 0xff, 0xff});
+  forgetPicture(picture);
   return picture;
+}
+
+void forgetPicture(TerminalPicture& picture) {
+  picture.cursorRow = -1;
+  picture.cursorColumn = -1;
+  picture.pen = TerminalPen{};
+  // One row filled, copied to the rest: a cell at a time costs more.
+  picture.cells[0].fill(ConsoleCell{0, 0xff, 0xff});
+  for (auto& row : picture.cells) row = picture.cells[0];
 }
 
 std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int cursorRow,

@@ -31,6 +31,8 @@ struct FramePlacement {
 
 // A picture in which nothing is known, as at start or after a resize.
 TerminalPicture unknownPicture();
+// The same, in place.
+void forgetPicture(TerminalPicture& picture);
 
 // The bytes that make the terminal show `wanted` with the cursor at
 // (cursorRow, cursorColumn), 0-based model cells clamped into the shown part,

@@ -161,7 +161,7 @@ void takeSize() {
 // What the terminal shows is no longer known: the next frame goes out whole.
 void forgetShown() {
   display.shows = Shows::Unknown;
-  display.shown = unknownPicture();
+  forgetPicture(display.shown);
 }
 
 // The frame last presented, sent whole on a cleared terminal of the size it
