@@ -279,7 +279,7 @@ void forgetPicture(TerminalPicture& picture) {
   picture.cursorRow = -1;
   picture.cursorColumn = -1;
   picture.pen = TerminalPen{};
-  // One row filled, copied to the rest: a cell at a time costs more.
+  // One row filled, then copied whole to the others.
   picture.cells[0].fill(ConsoleCell{0, 0xff, 0xff});
   for (auto& row : picture.cells) row = picture.cells[0];
 }

@@ -18,8 +18,7 @@ struct ConsoleCell {
   std::uint8_t textColour = 7;        // 0 to 15
   std::uint8_t backgroundColour = 0;  // 0 to 7
   std::array<char, 3> trailing{};
-  // Compared as bytes: member by member costs a screen's compare several
-  // times as much.
+  // Compared as bytes, in one go rather than member by member.
   bool operator==(const ConsoleCell& other) const {
     return std::memcmp(this, &other, sizeof other) == 0;
   }
