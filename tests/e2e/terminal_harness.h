@@ -25,8 +25,9 @@ namespace e2e {
 int terminalColour(int consoleColour);
 int consoleColour(int terminalIndex);
 
-// Generous, for sanitizer builds on a busy machine.
-constexpr std::chrono::milliseconds kWaitTimeout{20000};
+// Generous, for sanitizer builds on a busy machine: a wait ends as soon as
+// what it waits for has come, so only a failure takes this long.
+constexpr std::chrono::milliseconds kWaitTimeout{60000};
 
 // Keys as a terminal sends them.
 namespace keys {
@@ -203,7 +204,9 @@ LineModeResult runLineMode(const std::string& workDir, std::string_view input,
 LineModeResult runLineModeClosedAfter(const std::string& workDir,
                                       const std::vector<std::string>& arguments, int lines);
 // `sh -c command` in workDir; its standard output and error kept apart.
-LineModeResult runShell(const std::string& workDir, const std::string& command);
+// Killed once the time-out has passed.
+LineModeResult runShell(const std::string& workDir, const std::string& command,
+                        std::chrono::milliseconds timeout = kWaitTimeout);
 
 // A file of the project's own source (README.md, doc/corvander.1), whole.
 std::string sourceFile(std::string_view name);
