@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -361,7 +360,8 @@ TEST(BatchFiles, NoMapIsRewrittenInPlace) {
 // that another run put at the path meanwhile.
 TEST(BatchFiles, ARunRemovesOnlyWhatItMade) {
   WorkDir dir;
-  // The batch blocks on a pipe that is not read until the test has looked.
+  // The batch blocks on a pipe that is not read; the test looks once it
+  // waits in write.
   const LineModeResult run =
       runShell(dir.path(), "mkfifo out; " + kBinary +
                                " --sector --density 100 --format json --map m.svg > out & pid=$!\n"

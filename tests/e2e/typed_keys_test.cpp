@@ -166,9 +166,9 @@ TEST(TypedKeys, EachIsKeptAndOnlyWhatATerminalSendsForAKeyIsTakenWhole) {
         }
       }
       if (!heldUp.empty()) {
+        std::cout << (attempt < kTries ? "[ TRY AGAIN  ] " : "[ NOT JUDGED ] ") << c.name << ": "
+                  << heldUp << " (try " << attempt << " of " << kTries << ")\n";
         if (attempt < kTries) continue;
-        std::cout << "[ NOT JUDGED ] " << c.name << ": " << heldUp << " in the last of " << kTries
-                  << " tries\n";
         break;
       }
       if (!c.fromTitle) {
