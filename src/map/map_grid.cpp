@@ -9,7 +9,6 @@
 #include "map/world_title.h"
 #include "sector/routes.h"
 #include "sector/sector_world.h"
-#include "sector/xml_text.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ std::array<MapPoint, 6> cornersOf(MapPoint centre) {
            {centre.x + half, centre.y - down}}};
 }
 
-void appendHexOutline(std::string& out, MapPoint centre) {
+void appendHexOutline(SvgOut& out, MapPoint centre) {
   const auto corners = cornersOf(centre);
   for (int i = 0; i < 6; ++i) {
     out += i == 0 ? 'M' : 'L';
@@ -60,7 +59,7 @@ bool inSector(const Hex& hex) {
 }
 
 // The edges between subsectors, and round the sector, as one path.
-void appendSubsectorBorders(std::string& out, const HexArea& grid) {
+void appendSubsectorBorders(SvgOut& out, const HexArea& grid) {
   out += "<path";
   out += kBorderPaint;
   out += " d=\"";
@@ -88,7 +87,7 @@ void appendSubsectorBorders(std::string& out, const HexArea& grid) {
 
 // A world, titled for hover: its body and zone, its name; in full detail
 // its bases and gas giants beside, its starport above and its UWP below.
-void appendWorld(std::string& out, const MapFrame& frame, const SectorWorld& value) {
+void appendWorld(SvgOut& out, const MapFrame& frame, const SectorWorld& value) {
   const MapPoint centre = centreOf(frame.grid, *value.hex);
   out += "<g><title>";
   appendXmlText(out, worldTitle(value));
@@ -131,9 +130,9 @@ WorldIndex indexOf(const std::vector<SectorWorld>& worlds) {
   return index;
 }
 
-void appendRouteEnd(std::string& out, const WorldIndex& index, const Hex& hex) {
+void appendRouteEnd(SvgOut& out, const WorldIndex& index, const Hex& hex) {
   const auto number = hexNumber(hex);
-  out.append(number.data(), number.size());
+  out += std::string_view(number.data(), number.size());
   if (const SectorWorld* value = index.at[sectorIndex(hex)]; value != nullptr) {
     out += ' ';
     appendXmlText(out, value->name);
@@ -143,7 +142,7 @@ void appendRouteEnd(std::string& out, const WorldIndex& index, const Hex& hex) {
 // Each route with an end in the frame's area, under the worlds: trade
 // routes first, the communication routes over them. A route that leaves
 // the area is cut at its edge.
-void appendRoutes(std::string& out, const MapFrame& frame, const MapContent& map) {
+void appendRoutes(SvgOut& out, const MapFrame& frame, const MapContent& map) {
   const WorldIndex index = indexOf(map.worlds);
   const bool cut = frame.grid.hexCount() < kSectorHexes;
   if (cut) {
@@ -179,7 +178,7 @@ void appendRoutes(std::string& out, const MapFrame& frame, const MapContent& map
 
 // The sixteen subsectors' names across their areas, faint behind the grid,
 // each over its letter; the letter alone, larger, for one without a name.
-void appendSubsectorNames(std::string& out, const MapFrame& frame, const SectorNames& names) {
+void appendSubsectorNames(SvgOut& out, const MapFrame& frame, const SectorNames& names) {
   out += "<g";
   out += kAreaNamePaint;
   out += ">\n";
@@ -212,7 +211,7 @@ MapPoint centreOf(const HexArea& grid, const Hex& hex) {
           kHexHeight * (hex.row - grid.firstRow + 0.5 + (hex.column % 2 == 0 ? 0.5 : 0))};
 }
 
-void appendFrame(std::string& out, const MapFrame& frame, const MapContent& map) {
+void appendFrame(SvgOut& out, const MapFrame& frame, const MapContent& map) {
   openScaledGroup(out, frame.at, frame.scale, std::string(kSans) + " text-anchor=\"middle\"");
   const bool sector = frame.grid.hexCount() == kSectorHexes;
   if (sector) appendSubsectorNames(out, frame, map.names);
@@ -235,7 +234,7 @@ void appendFrame(std::string& out, const MapFrame& frame, const MapContent& map)
       appendAttribute(out, "x", centre.x);
       appendAttribute(out, "y", centre.y - 7.1);
       out += '>';
-      out.append(number.data(), number.size());
+      out += std::string_view(number.data(), number.size());
       out += "</text>\n";
     }
     out += "</g>\n";

@@ -7,7 +7,7 @@
 namespace {
 
 // One parsec, a hex step, at the frame's scale: a bar with its ends marked.
-void appendScaleBar(std::string& out, MapPoint at, double scale, double size) {
+void appendScaleBar(SvgOut& out, MapPoint at, double scale, double size) {
   const double length = kHexHeight * scale;
   out += "<g stroke=\"#222222\"";
   appendAttribute(out, "stroke-width", size * 0.12);
@@ -40,7 +40,7 @@ std::string_view legendWords(LegendItem item) {
 }
 
 // The item's symbol in map units, centred on the origin.
-void appendLegendSymbol(std::string& out, LegendItem item) {
+void appendLegendSymbol(SvgOut& out, LegendItem item) {
   const MapPoint origin{0, 0};
   switch (item) {
     case LegendItem::Water: appendDisc(out, origin, true); break;
@@ -71,7 +71,7 @@ void appendLegendSymbol(std::string& out, LegendItem item) {
 
 }  // namespace
 
-void appendDirections(std::string& out, const MapFrame& frame, double size, double gap) {
+void appendDirections(SvgOut& out, const MapFrame& frame, double size, double gap) {
   const double width = gridWidth(frame.grid) * frame.scale;
   const double height = gridHeight(frame.grid) * frame.scale;
   const MapPoint middle = {frame.at.x + width / 2, frame.at.y + height / 2};
@@ -101,7 +101,7 @@ void appendDirections(std::string& out, const MapFrame& frame, double size, doub
   out += "</g>\n";
 }
 
-void appendLegend(std::string& out, std::span<const LegendItem> items, MapPoint at, int columns,
+void appendLegend(SvgOut& out, std::span<const LegendItem> items, MapPoint at, int columns,
                   double columnWidth, double rowStep, double scale, double size) {
   const double symbolWidth = 13 * scale;
   for (std::size_t i = 0; i <= items.size(); ++i) {

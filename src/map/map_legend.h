@@ -11,7 +11,7 @@
 
 // Spinward on the left, trailing on the right, coreward at the top,
 // rimward at the bottom, `gap` millimetres from the frame's grid.
-void appendDirections(std::string& out, const MapFrame& frame, double size, double gap);
+void appendDirections(SvgOut& out, const MapFrame& frame, double size, double gap);
 
 enum class LegendItem {
   Water,
@@ -42,5 +42,5 @@ inline constexpr LegendItem kOverviewLegend[] = {
 // The legend's items in rows of `columns`, from `at` (millimetres, `columnWidth`
 // and `rowStep` apart): each symbol at the map's `scale`, its words beside it
 // in `size`; then the scale bar in the next cell.
-void appendLegend(std::string& out, std::span<const LegendItem> items, MapPoint at, int columns,
+void appendLegend(SvgOut& out, std::span<const LegendItem> items, MapPoint at, int columns,
                   double columnWidth, double rowStep, double scale, double size);

@@ -11,11 +11,11 @@ constexpr double kZoneRadius = 3.9;
 
 }  // namespace
 
-void appendDisc(std::string& out, MapPoint at, bool water) {
+void appendDisc(SvgOut& out, MapPoint at, bool water) {
   appendCircle(out, at, kDiscRadius, water ? kWaterPaint : kDryPaint);
 }
 
-void appendBelt(std::string& out, MapPoint at) {
+void appendBelt(SvgOut& out, MapPoint at) {
   constexpr struct {
     double x, y, r;
   } kRocks[] = {{-1.45, -0.35, 0.42}, {-0.85, 0.95, 0.36}, {-0.15, -1.35, 0.4},
@@ -28,11 +28,11 @@ void appendBelt(std::string& out, MapPoint at) {
   out += "</g>\n";
 }
 
-void appendZoneRing(std::string& out, MapPoint at, char zone) {
+void appendZoneRing(SvgOut& out, MapPoint at, char zone) {
   appendCircle(out, at, kZoneRadius, zone == 'R' ? kRedPaint : kAmberPaint);
 }
 
-void appendNavalMark(std::string& out, MapPoint at) {
+void appendNavalMark(SvgOut& out, MapPoint at) {
   MapPoint points[10];
   for (int i = 0; i < 10; ++i) {
     const double angle = std::numbers::pi / 5 * i - std::numbers::pi / 2;
@@ -42,13 +42,13 @@ void appendNavalMark(std::string& out, MapPoint at) {
   appendPolygon(out, points, 10, kMarkFill);
 }
 
-void appendScoutMark(std::string& out, MapPoint at) {
+void appendScoutMark(SvgOut& out, MapPoint at) {
   const MapPoint points[] = {
       {at.x, at.y - 1.0}, {at.x + 0.95, at.y + 0.7}, {at.x - 0.95, at.y + 0.7}};
   appendPolygon(out, points, 3, kMarkFill);
 }
 
-void appendNonMilitaryMark(std::string& out, MapPoint at) {
+void appendNonMilitaryMark(SvgOut& out, MapPoint at) {
   out += "<rect";
   appendAttribute(out, "x", at.x - 0.75);
   appendAttribute(out, "y", at.y - 0.75);
@@ -57,7 +57,7 @@ void appendNonMilitaryMark(std::string& out, MapPoint at) {
   out += "/>\n";
 }
 
-void appendGasGiantMark(std::string& out, MapPoint at) {
+void appendGasGiantMark(SvgOut& out, MapPoint at) {
   appendCircle(out, at, 0.8, kMarkFill);
   out += "<ellipse";
   appendAttribute(out, "cx", at.x);
@@ -69,7 +69,7 @@ void appendGasGiantMark(std::string& out, MapPoint at) {
 
 bool isBelt(const SectorWorld& value) { return value.uwp.values[0] == 0; }
 
-void appendBody(std::string& out, MapPoint centre, const SectorWorld& value) {
+void appendBody(SvgOut& out, MapPoint centre, const SectorWorld& value) {
   if (isBelt(value)) {
     appendBelt(out, centre);
   } else {

@@ -9,17 +9,17 @@
 #include "map/map_svg.h"
 #include "sector/sector_world.h"
 
-void appendDisc(std::string& out, MapPoint at, bool water);
+void appendDisc(SvgOut& out, MapPoint at, bool water);
 // A planetoid belt: a scatter of small rocks where the disc would be.
-void appendBelt(std::string& out, MapPoint at);
+void appendBelt(SvgOut& out, MapPoint at);
 // Red for 'R', amber for any other zone.
-void appendZoneRing(std::string& out, MapPoint at, char zone);
-void appendNavalMark(std::string& out, MapPoint at);        // a star
-void appendScoutMark(std::string& out, MapPoint at);        // a triangle
-void appendNonMilitaryMark(std::string& out, MapPoint at);  // a square
-void appendGasGiantMark(std::string& out, MapPoint at);     // a ringed disc
+void appendZoneRing(SvgOut& out, MapPoint at, char zone);
+void appendNavalMark(SvgOut& out, MapPoint at);        // a star
+void appendScoutMark(SvgOut& out, MapPoint at);        // a triangle
+void appendNonMilitaryMark(SvgOut& out, MapPoint at);  // a square
+void appendGasGiantMark(SvgOut& out, MapPoint at);     // a ringed disc
 
 // A size-0 world: a planetoid belt.
 bool isBelt(const SectorWorld& value);
 // The world's body: a disc (filled when it has water) or a planetoid belt.
-void appendBody(std::string& out, MapPoint centre, const SectorWorld& value);
+void appendBody(SvgOut& out, MapPoint centre, const SectorWorld& value);

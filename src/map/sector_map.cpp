@@ -50,7 +50,7 @@ std::string sectorHeading(const SectorNames& names) {
 }
 
 // The title in bold, and a line under it.
-void appendHeading(std::string& out, MapPoint at, double size, std::string_view heading,
+void appendHeading(SvgOut& out, MapPoint at, double size, std::string_view heading,
                    std::string_view below) {
   out += "<g";
   out += kSans;
@@ -77,8 +77,8 @@ std::string headingLine(const MapContent& map, bool withSector) {
 
 // A sheet's start: its SVG titled "<heading>, seed N", and the heading in
 // bold at `at` over the line of the seed and the answers.
-void appendPageStart(std::string& out, const MapContent& map, SheetSize sheet,
-                     std::string_view heading, bool withSector, MapPoint at, double size) {
+void appendPageStart(SvgOut& out, const MapContent& map, SheetSize sheet, std::string_view heading,
+                     bool withSector, MapPoint at, double size) {
   std::string title(heading);
   title += ", seed ";
   appendNumber(title, map.runSeed);
@@ -102,9 +102,17 @@ int worldsIn(const std::vector<SectorWorld>& worlds, const HexArea& area) {
   }));
 }
 
+// The room a page of the area takes, made at once: more than its hexes,
+// worlds and routes come to on any page.
+std::size_t pageRoom(const MapContent& map, const HexArea& area) {
+  return 32768 + 200 * static_cast<std::size_t>(area.hexCount()) +
+         1400 * static_cast<std::size_t>(worldsIn(map.worlds, area)) + 400 * map.routes.size();
+}
+
 }  // namespace
 
-void appendSubsectorPage(std::string& out, const MapContent& map, int subsector) {
+void appendSubsectorPage(SvgOut& out, const MapContent& map, int subsector) {
+  out.room(pageRoom(map, subsectorArea(subsector)));
   const SheetSize sheet = paperSize(map.paper);
   const std::string heading = subsectorHeading(map.names, subsector);
   appendPageStart(out, map, sheet, heading, true, kPageHeading, kPageHeadingSize);
@@ -151,7 +159,8 @@ void appendSubsectorPage(std::string& out, const MapContent& map, int subsector)
   out += "</svg>\n";
 }
 
-void appendOverviewPage(std::string& out, const MapContent& map) {
+void appendOverviewPage(SvgOut& out, const MapContent& map) {
+  out.room(pageRoom(map, sectorArea()));
   const SheetSize sheet = paperSize(map.paper);
   appendPageStart(out, map, sheet, sectorHeading(map.names), false, kPageHeading, kPageHeadingSize);
   MapFrame frame;
@@ -183,7 +192,8 @@ SheetSize sectorSheetSize() {
   return {gridWidth(grid) + 2 * 12 + 2 * 10, 12 + 27 + 10 + gridHeight(grid) + 10 + 30 + 12};
 }
 
-void appendSectorSheet(std::string& out, const MapContent& map) {
+void appendSectorSheet(SvgOut& out, const MapContent& map) {
+  out.room(pageRoom(map, sectorArea()));
   const SheetSize sheet = sectorSheetSize();
   appendPageStart(out, map, sheet, sectorHeading(map.names), false, {12, 12 + 9}, 10);
   MapFrame frame;
@@ -202,7 +212,7 @@ void appendSectorSheet(std::string& out, const MapContent& map) {
   out += "</g>\n</svg>\n";
 }
 
-void appendMapSvg(std::string& out, const MapContent& map) {
+void appendMapSvg(SvgOut& out, const MapContent& map) {
   if (map.subsector) {
     appendSubsectorPage(out, map, *map.subsector);
   } else {

@@ -13,23 +13,24 @@
 #include <string>
 
 #include "map/map_content.h"
+#include "map/map_svg.h"
 #include "map/paper.h"
 
 // A subsector's page on the map's paper: its title with its name, the map of
 // its hexes (routes that leave it cut at its edge), the legend, and the list
 // of its worlds in hex order as lines of text.
-void appendSubsectorPage(std::string& out, const MapContent& map, int subsector);
+void appendSubsectorPage(SvgOut& out, const MapContent& map, int subsector);
 
 // The sector's overview page on the map's paper: the whole grid, each world as
 // its disc or belt, its zone and its name, the routes, and the sixteen
 // subsectors' borders and names.
-void appendOverviewPage(std::string& out, const MapContent& map);
+void appendOverviewPage(SvgOut& out, const MapContent& map);
 
 // The sector on one sheet (578 x 873 mm) in full detail, as the
 // overview draws it but with each hex's number and each world's marks,
 // starport and UWP.
-void appendSectorSheet(std::string& out, const MapContent& map);
+void appendSectorSheet(SvgOut& out, const MapContent& map);
 SheetSize sectorSheetSize();
 
 // The --map SVG: the subsector's page, or the sector's sheet.
-void appendMapSvg(std::string& out, const MapContent& map);
+void appendMapSvg(SvgOut& out, const MapContent& map);

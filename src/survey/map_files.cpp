@@ -24,17 +24,18 @@ MapFiles files;
 int writeToMap(void* /*context*/, std::string_view bytes) { return writeText(files.map, bytes); }
 
 void writeMap(const SurveyOptions& survey, const MapContent& content) {
-  std::string page;
+  SvgOut page;
   if (survey.mapKind == MapKind::Svg) {
     appendMapSvg(page, content);
-    checkWrite(writeText(files.map, page));
+    checkWrite(writeThrough(files.map, page.written()));
   } else if (survey.mapKind == MapKind::Png) {
     if (survey.mode == SurveyMode::Sector) {
       appendOverviewPage(page, content);
     } else {
       appendSubsectorPage(page, content, survey.subsector);
     }
-    checkWrite(renderPng(page, paperSize(survey.paper), survey.dotsPerInch, {writeToMap}));
+    checkWrite(
+        renderPng(page.written(), paperSize(survey.paper), survey.dotsPerInch, {writeToMap}));
   } else {
     PdfDocument* document = nullptr;
     checkWrite(startPdf(document, {writeToMap}));
@@ -42,15 +43,15 @@ void writeMap(const SurveyOptions& survey, const MapContent& content) {
     int result = kResultOk;
     if (survey.mode == SurveyMode::Sector) {
       appendOverviewPage(page, content);
-      result = addPdfPage(document, page, size);
+      result = addPdfPage(document, page.written(), size);
       for (int subsector = 0; subsector < kSubsectorCount && result == kResultOk; ++subsector) {
         page.clear();
         appendSubsectorPage(page, content, subsector);
-        result = addPdfPage(document, page, size);
+        result = addPdfPage(document, page.written(), size);
       }
     } else {
       appendSubsectorPage(page, content, survey.subsector);
-      result = addPdfPage(document, page, size);
+      result = addPdfPage(document, page.written(), size);
     }
     const int finished = finishPdf(document);
     checkWrite(result != kResultOk ? result : finished);

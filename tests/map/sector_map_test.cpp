@@ -52,19 +52,19 @@ struct Fixture {
   }
   MapContent content() const { return {names, worlds, routes, 7, answers, paper, shownSubsector}; }
   std::string page(int subsector) const {
-    std::string svg;
+    SvgOut svg;
     appendSubsectorPage(svg, content(), subsector);
-    return svg;
+    return std::string(svg.written());
   }
   std::string sheet() const {
-    std::string svg;
+    SvgOut svg;
     appendSectorSheet(svg, content());
-    return svg;
+    return std::string(svg.written());
   }
   std::string overview() const {
-    std::string svg;
+    SvgOut svg;
     appendOverviewPage(svg, content());
-    return svg;
+    return std::string(svg.written());
   }
 };
 
