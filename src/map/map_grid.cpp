@@ -1,11 +1,16 @@
 #include "map/map_grid.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "map/map_marks.h"
+#include "map/name_lines.h"
+#include "map/route_paths.h"
 #include "map/world_title.h"
 #include "sector/routes.h"
 #include "sector/sector_world.h"
@@ -14,28 +19,72 @@ namespace {
 
 // Around a world's centre, in map units: the marks beside, the text above
 // and below.
-constexpr double kRouteGap = 2.6;  // a route stops short of the centre
 constexpr double kMarkOffsetX = 6.2;
 constexpr double kMarkAbove = -1.8;
 constexpr double kMarkBelow = 1.9;
 
-// The corners of a hex, from the right one clockwise (y grows downwards).
-std::array<MapPoint, 6> cornersOf(MapPoint centre) {
-  const double half = kRadius / 2;
-  const double down = kHexHeight / 2;
-  return {{{centre.x + kRadius, centre.y},
-           {centre.x + half, centre.y + down},
-           {centre.x - half, centre.y + down},
-           {centre.x - kRadius, centre.y},
-           {centre.x - half, centre.y - down},
-           {centre.x + half, centre.y - down}}};
+// The corners of a hex, from the right one clockwise (y grows downwards):
+// which of its corner columns and rows each takes.
+constexpr int kCornerColumn[6] = {0, 1, 2, 3, 2, 1};  // +radius, +half, -half, -radius
+constexpr int kCornerRow[6] = {0, 1, 1, 0, 2, 2};     // the centre's, +down, -down
+
+// The corners' coordinates of the grid's hexes as text, written once for
+// the grid: one hex's corners share them with its neighbours', and
+// formatting them took a quarter of a sector's map.
+struct CornerTexts {
+  struct Text {
+    std::array<char, kLongestFixed> text{};
+    std::size_t size = 0;
+    std::string_view view() const { return {text.data(), size}; }
+  };
+  std::vector<std::array<Text, 4>> columns;  // by the grid's column
+  std::vector<std::array<Text, 3>> rows[2];  // by the grid's row; odd, even columns
+};
+
+CornerTexts::Text fixedText(double value) {
+  CornerTexts::Text text;
+  text.size = static_cast<std::size_t>(putFixed(text.text.data(), value) - text.text.data());
+  return text;
 }
 
-void appendHexOutline(SvgOut& out, MapPoint centre) {
-  const auto corners = cornersOf(centre);
-  for (int i = 0; i < 6; ++i) {
-    out += i == 0 ? 'M' : 'L';
-    appendPoint(out, corners[i].x, corners[i].y);
+CornerTexts cornerTextsOf(const HexArea& grid) {
+  const double half = kRadius / 2;
+  const double down = kHexHeight / 2;
+  CornerTexts texts;
+  for (int column = 0; column < grid.columns; ++column) {
+    const double x = centreOf(grid, {grid.firstColumn + column, grid.firstRow}).x;
+    texts.columns.push_back(
+        {fixedText(x + kRadius), fixedText(x + half), fixedText(x - half), fixedText(x - kRadius)});
+  }
+  for (int even = 0; even < 2; ++even) {
+    // A column of the parity asked: the first, or the one after it.
+    const int column = grid.firstColumn + ((grid.firstColumn % 2 == 0) == (even == 1) ? 0 : 1);
+    for (int row = 0; row < grid.rows; ++row) {
+      const double y = centreOf(grid, {column, grid.firstRow + row}).y;
+      texts.rows[even].push_back({fixedText(y), fixedText(y + down), fixedText(y - down)});
+    }
+  }
+  return texts;
+}
+
+// Corner `corner` of the hex, as "x,y".
+void appendCorner(SvgOut& out, const CornerTexts& texts, const HexArea& grid, const Hex& hex,
+                  int corner) {
+  out += texts
+             .columns[static_cast<std::size_t>(hex.column - grid.firstColumn)]
+                     [static_cast<std::size_t>(kCornerColumn[corner])]
+             .view();
+  out += ',';
+  out += texts
+             .rows[hex.column % 2 == 0 ? 1 : 0][static_cast<std::size_t>(hex.row - grid.firstRow)]
+                  [static_cast<std::size_t>(kCornerRow[corner])]
+             .view();
+}
+
+void appendHexOutline(SvgOut& out, const CornerTexts& texts, const HexArea& grid, const Hex& hex) {
+  for (int corner = 0; corner < 6; ++corner) {
+    out += corner == 0 ? 'M' : 'L';
+    appendCorner(out, texts, grid, hex, corner);
   }
   out += 'Z';
 }
@@ -59,13 +108,12 @@ bool inSector(const Hex& hex) {
 }
 
 // The edges between subsectors, and round the sector, as one path.
-void appendSubsectorBorders(SvgOut& out, const HexArea& grid) {
+void appendSubsectorBorders(SvgOut& out, const CornerTexts& texts, const HexArea& grid) {
   out += "<path";
   out += kBorderPaint;
   out += " d=\"";
   for (int index = 0; index < grid.hexCount(); ++index) {
     const Hex hex = hexAt(grid, index);
-    const auto corners = cornersOf(centreOf(grid, hex));
     for (int edge = 0; edge < 6; ++edge) {
       const Hex other = neighbourAcross(hex, edge);
       const bool outside = !inSector(other);
@@ -74,19 +122,32 @@ void appendSubsectorBorders(SvgOut& out, const HexArea& grid) {
           (subsectorOf(other) == subsectorOf(hex) || sectorIndex(other) < sectorIndex(hex))) {
         continue;
       }
-      const MapPoint from = corners[edge];
-      const MapPoint to = corners[(edge + 1) % 6];
       out += 'M';
-      appendPoint(out, from.x, from.y);
+      appendCorner(out, texts, grid, hex, edge);
       out += 'L';
-      appendPoint(out, to.x, to.y);
+      appendCorner(out, texts, grid, hex, (edge + 1) % 6);
     }
   }
   out += "\"/>\n";
 }
 
+// The name from `at` (its baseline on one line), on two lines where it is
+// long: the second where one line stands, the first above it.
+void appendName(SvgOut& out, MapPoint at, const NameLines& lines, double secondBelow) {
+  if (lines.second.empty()) {
+    appendText(out, at, lines.size, lines.first);
+    return;
+  }
+  const double step = lines.size * 1.02;
+  const double first = at.y + secondBelow - step;
+  appendText(out, {at.x, first}, lines.size, lines.first);
+  appendText(out, {at.x, first + step}, lines.size, lines.second);
+}
+
 // A world, titled for hover: its body and zone, its name; in full detail
 // its bases and gas giants beside, its starport above and its UWP below.
+// The texts stand on a halo of the paper's colour, so that a route behind
+// them never covers their letters.
 void appendWorld(SvgOut& out, const MapFrame& frame, const SectorWorld& value) {
   const MapPoint centre = centreOf(frame.grid, *value.hex);
   out += "<g><title>";
@@ -96,8 +157,13 @@ void appendWorld(SvgOut& out, const MapFrame& frame, const SectorWorld& value) {
   appendBody(out, centre, value);
   const std::string_view name = value.name;
   if (frame.detail == MapDetail::Overview) {
-    appendText(out, {centre.x, centre.y + 7.6}, fittedSize(name, 30, 4.2), name);
-    out += "</g>\n";
+    out += "<g";
+    out += kHalo;
+    out += ">\n";
+    // A second line goes below the first: nothing else stands there.
+    const NameLines lines = nameLines(name, 30, 4.2, 4.2);
+    appendName(out, {centre.x, centre.y + 7.6}, lines, lines.size * 1.02);
+    out += "</g>\n</g>\n";
     return;
   }
   const double left = centre.x - kMarkOffsetX;
@@ -106,50 +172,144 @@ void appendWorld(SvgOut& out, const MapFrame& frame, const SectorWorld& value) {
   if (hasScoutBase(value)) appendScoutMark(out, {left, centre.y + kMarkBelow});
   if (value.nonMilitaryBase) appendNonMilitaryMark(out, {right, centre.y + kMarkBelow});
   if (value.pbg && (*value.pbg)[2] > 0) appendGasGiantMark(out, {right, centre.y + kMarkAbove});
+  // The file's other base codes: beside the starport, then at the hex's
+  // widest; more stand in the title and the list.
+  constexpr MapPoint kCodePlaces[] = {{-6.2, -5.4}, {6.2, -5.4}, {-9.0, 0}, {9.0, 0}};
+  const std::string codes = otherBaseCodes(value);
+  for (std::size_t i = 0; i < codes.size() && i < std::size(kCodePlaces); ++i) {
+    appendBaseCodeMark(out, {centre.x + kCodePlaces[i].x, centre.y + kCodePlaces[i].y}, codes[i]);
+  }
+  out += "<g";
+  out += kHalo;
+  out += ">\n";
   appendText(out, {centre.x, centre.y - 4.7}, 2.8, std::string_view(&value.uwp.starport, 1),
              " font-weight=\"bold\"");
-  // Long names are set smaller so that they stay within the hex.
-  appendText(out, {centre.x, centre.y + 6.9}, fittedSize(name, 14, 2.6), name);
+  // Long names go onto two lines between the disc and the UWP, or are set
+  // smaller, so that they stay within the hex.
+  const NameLines lines = nameLines(name, 14, 2.6, 2.1);
+  appendName(out, {centre.x, centre.y + 6.9}, lines, 0.15);
   appendText(out, {centre.x, centre.y + 9.0}, 1.9,
              uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
-  out += "</g>\n";
+  out += "</g>\n</g>\n";
 }
 
-// The worlds by their place in the sector, for the routes' titles.
-struct WorldIndex {
-  std::array<const SectorWorld*, kSectorHexes> at{};
-};
-
-WorldIndex indexOf(const std::vector<SectorWorld>& worlds) {
-  WorldIndex index;
-  for (const SectorWorld& value : worlds) {
-    if (value.hex && index.at[sectorIndex(*value.hex)] == nullptr) {
-      index.at[sectorIndex(*value.hex)] = &value;
-    }
-  }
-  return index;
-}
-
-void appendRouteEnd(SvgOut& out, const WorldIndex& index, const Hex& hex) {
+void appendRouteEnd(SvgOut& out, const HexWorlds& worlds, const Hex& hex) {
   const auto number = hexNumber(hex);
   out += std::string_view(number.data(), number.size());
-  if (const SectorWorld* value = index.at[sectorIndex(hex)]; value != nullptr) {
+  if (const SectorWorld* value = worlds.at[sectorIndex(hex)]; value != nullptr) {
     out += ' ';
     appendXmlText(out, value->name);
   }
 }
 
+// A route's line: a <line> where it is straight, a <polyline> where it
+// bends round a world; then "><title>".
+void appendRouteLine(SvgOut& out, const RoutePath& path) {
+  if (path.count == 2) {
+    appendLine(out, path.points[0], path.points[1], "><title>");
+    return;
+  }
+  out += "<polyline points=\"";
+  for (int i = 0; i < path.count; ++i) {
+    if (i > 0) out += ' ';
+    appendPoint(out, path.points[i].x, path.points[i].y);
+  }
+  out += "\" fill=\"none\" stroke-linejoin=\"round\"><title>";
+}
+
+// A note where a route leaves a subsector's page: "to 2501 Name", just
+// outside the frame where the route meets its edge, along the edge (upwards
+// on the left, downwards on the right), between the frame and the words of
+// its direction.
+enum class Edge { Top, Right, Bottom, Left };
+struct EdgeNote {
+  Edge edge = Edge::Top;
+  double along = 0;  // its middle: x on the top and bottom, y on the sides
+  double length = 0;
+  Hex far;
+  std::string words;
+};
+
+constexpr double kNoteSize = 2.0;
+constexpr double kNoteOff = 0.7;  // from the frame to the near side of the letters
+
+// The note for a route that meets the edge of the frame at `point`.
+EdgeNote noteAt(MapPoint point, const Hex& far, std::string words, double width, double height) {
+  EdgeNote note;
+  note.far = far;
+  note.words = std::move(words);
+  note.length = kSansAdvance * kNoteSize * static_cast<double>(characterCount(note.words));
+  const double toLeft = point.x;
+  const double toRight = width - point.x;
+  const double toTop = point.y;
+  const double toBottom = height - point.y;
+  const double nearest = std::min({toLeft, toRight, toTop, toBottom});
+  note.edge = nearest == toTop      ? Edge::Top
+              : nearest == toBottom ? Edge::Bottom
+              : nearest == toLeft   ? Edge::Left
+                                    : Edge::Right;
+  note.along = note.edge == Edge::Top || note.edge == Edge::Bottom ? point.x : point.y;
+  return note;
+}
+
+// The notes placed along their edges: each at its route's end where it can
+// be, moved on past the one before where they would meet; one note for the
+// routes of an edge to one world.
+void placeEdgeNotes(std::vector<EdgeNote>& notes) {
+  std::stable_sort(notes.begin(), notes.end(), [](const EdgeNote& a, const EdgeNote& b) {
+    if (a.edge != b.edge) return a.edge < b.edge;
+    return a.along < b.along;
+  });
+  std::vector<EdgeNote> placed;
+  for (EdgeNote& note : notes) {
+    if (std::any_of(placed.begin(), placed.end(), [&](const EdgeNote& other) {
+          return other.edge == note.edge && other.far == note.far;
+        })) {
+      continue;
+    }
+    if (!placed.empty() && placed.back().edge == note.edge) {
+      const EdgeNote& before = placed.back();
+      note.along = std::max(note.along, before.along + (before.length + note.length) / 2 + 1.5);
+    }
+    placed.push_back(std::move(note));
+  }
+  notes = std::move(placed);
+}
+
 // Each route with an end in the frame's area, under the worlds: trade
 // routes first, the communication routes over them. A route that leaves
-// the area is cut at its edge.
-void appendRoutes(SvgOut& out, const MapFrame& frame, const MapContent& map) {
-  const WorldIndex index = indexOf(map.worlds);
+// the area is cut at its edge, and noted there with its far end's hex and
+// name (one note for the routes of one pair of worlds).
+std::vector<EdgeNote> appendRoutes(SvgOut& out, const MapFrame& frame, const MapContent& map) {
+  const HexWorlds worlds = hexWorldsOf(map.worlds);
   const bool cut = frame.grid.hexCount() < kSectorHexes;
+  const double width = gridWidth(frame.grid);
+  const double height = gridHeight(frame.grid);
+  std::vector<RoutePath> paths(map.routes.size());
+  std::vector<EdgeNote> notes;
+  for (std::size_t i = 0; i < map.routes.size(); ++i) {
+    const Route& route = map.routes[i];
+    const bool startIn = frame.grid.holds(route.start);
+    if (!startIn && !frame.grid.holds(route.end)) continue;
+    paths[i] = routePath(frame.grid, route, worlds);
+    if (!cut || (startIn && frame.grid.holds(route.end))) continue;
+    const Hex far = startIn ? route.end : route.start;
+    const auto number = hexNumber(far);
+    std::string words = "to ";
+    words.append(number.data(), number.size());
+    if (const SectorWorld* value = worlds.at[sectorIndex(far)]; value != nullptr) {
+      words += ' ';
+      words += value->name;
+    }
+    notes.push_back(noteAt(pathLeaving(paths[i], startIn, width, height), far, std::move(words),
+                           width, height));
+  }
+  placeEdgeNotes(notes);
   if (cut) {
     out += "<clipPath id=\"grid-edge\"><rect width=\"";
-    appendFixed(out, gridWidth(frame.grid));
+    appendFixed(out, width);
     out += "\" height=\"";
-    appendFixed(out, gridHeight(frame.grid));
+    appendFixed(out, height);
     out += "\"/></clipPath>\n";
   }
   for (const RouteKind kind : {RouteKind::Trade, RouteKind::Communication}) {
@@ -157,23 +317,57 @@ void appendRoutes(SvgOut& out, const MapFrame& frame, const MapContent& map) {
     if (cut) out += " clip-path=\"url(#grid-edge)\"";
     out += kind == RouteKind::Trade ? kTradePaint : kCommunicationPaint;
     out += ">\n";
-    for (const Route& route : map.routes) {
-      if (route.kind != kind) continue;
-      if (!frame.grid.holds(route.start) && !frame.grid.holds(route.end)) continue;
-      const MapPoint a = centreOf(frame.grid, route.start);
-      const MapPoint b = centreOf(frame.grid, route.end);
-      const double length = std::hypot(b.x - a.x, b.y - a.y);
-      const double dx = (b.x - a.x) / length * kRouteGap;
-      const double dy = (b.y - a.y) / length * kRouteGap;
-      appendLine(out, {a.x + dx, a.y + dy}, {b.x - dx, b.y - dy}, "><title>");
+    for (std::size_t i = 0; i < map.routes.size(); ++i) {
+      const Route& route = map.routes[i];
+      if (route.kind != kind || paths[i].count == 0) continue;
+      appendRouteLine(out, paths[i]);
       out += kind == RouteKind::Trade ? "Trade route: " : "Communication route: ";
-      appendRouteEnd(out, index, route.start);
+      appendRouteEnd(out, worlds, route.start);
       out += " \u2013 ";
-      appendRouteEnd(out, index, route.end);
-      out += "</title></line>\n";
+      appendRouteEnd(out, worlds, route.end);
+      out += paths[i].count == 2 ? "</title></line>\n" : "</title></polyline>\n";
     }
     out += "</g>\n";
   }
+  return notes;
+}
+
+// The notes of the routes that leave the page, outside the frame of
+// `width` by `height`.
+void appendEdgeNotes(SvgOut& out, const std::vector<EdgeNote>& notes, double width, double height) {
+  if (notes.empty()) return;
+  out += "<g fill=\"#444444\" font-style=\"italic\"";
+  appendAttribute(out, "font-size", kNoteSize);
+  out += ">\n";
+  const double beyond = kNoteOff + 0.73 * kNoteSize;  // to the baseline, past the letters
+  for (const EdgeNote& note : notes) {
+    MapPoint at{note.along, -kNoteOff};
+    int degrees = 0;
+    switch (note.edge) {
+      case Edge::Top: break;
+      case Edge::Bottom: at = {note.along, height + beyond}; break;
+      case Edge::Left:
+        at = {-kNoteOff, note.along};
+        degrees = -90;
+        break;
+      case Edge::Right:
+        at = {width + kNoteOff, note.along};
+        degrees = 90;
+        break;
+    }
+    out += "<text";
+    appendAttribute(out, "x", at.x);
+    appendAttribute(out, "y", at.y);
+    if (degrees != 0) {
+      out += degrees < 0 ? " transform=\"rotate(-90 " : " transform=\"rotate(90 ";
+      appendPoint(out, at.x, at.y);
+      out += ")\"";
+    }
+    out += '>';
+    appendXmlText(out, note.words);
+    out += "</text>\n";
+  }
+  out += "</g>\n";
 }
 
 // The sixteen subsectors' names across their areas, faint behind the grid,
@@ -218,14 +412,17 @@ void appendFrame(SvgOut& out, const MapFrame& frame, const MapContent& map) {
   out += "<path";
   out += kGridPaint;
   out += " d=\"";
+  const CornerTexts corners = cornerTextsOf(frame.grid);
   for (int index = 0; index < frame.grid.hexCount(); ++index) {
-    appendHexOutline(out, centreOf(frame.grid, hexAt(frame.grid, index)));
+    appendHexOutline(out, corners, frame.grid, hexAt(frame.grid, index));
   }
   out += "\"/>\n";
-  if (sector) appendSubsectorBorders(out, frame.grid);
-  appendRoutes(out, frame, map);
+  if (sector) appendSubsectorBorders(out, corners, frame.grid);
+  const std::vector<EdgeNote> notes = appendRoutes(out, frame, map);
   if (frame.detail == MapDetail::Full) {
-    out += "<g fill=\"#666666\" font-size=\"2.00\">\n";
+    out += "<g fill=\"#666666\" font-size=\"2.00\"";
+    out += kHalo;
+    out += ">\n";
     for (int index = 0; index < frame.grid.hexCount(); ++index) {
       const Hex hex = hexAt(frame.grid, index);
       const MapPoint centre = centreOf(frame.grid, hex);
@@ -242,5 +439,6 @@ void appendFrame(SvgOut& out, const MapFrame& frame, const MapContent& map) {
   for (const SectorWorld& value : map.worlds) {
     if (value.hex && frame.grid.holds(*value.hex)) appendWorld(out, frame, value);
   }
+  appendEdgeNotes(out, notes, gridWidth(frame.grid), gridHeight(frame.grid));
   out += "</g>\n";
 }

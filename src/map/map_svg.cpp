@@ -63,14 +63,13 @@ char* putDigits(char* to, std::uint64_t value) {
 // for a double took three quarters of a sector's instructions. The value
 // scaled is cut to its whole part and rounded by what is left, exactly as
 // llround does, without its call.
-void appendFixed(SvgOut& out, double value, int decimals) {
+char* putFixed(char* to, double value, int decimals) {
   const bool fine = decimals == 4;
   const double scaled = value * (fine ? 10000.0 : 100.0);
   auto whole = static_cast<long long>(scaled);
   const double rest = scaled - static_cast<double>(whole);
   if (rest >= 0.5) ++whole;
   if (rest <= -0.5) --whole;
-  char* to = out.room(32);
   if (whole < 0) {
     *to++ = '-';
     whole = -whole;
@@ -79,13 +78,15 @@ void appendFixed(SvgOut& out, double value, int decimals) {
   if (fine) {
     to = putDigits(to, magnitude / 10000);
     *to++ = '.';
-    to = putPair(putPair(to, magnitude / 100 % 100), magnitude % 100);
-  } else {
-    to = putDigits(to, magnitude / 100);
-    *to++ = '.';
-    to = putPair(to, magnitude % 100);
+    return putPair(putPair(to, magnitude / 100 % 100), magnitude % 100);
   }
-  out.at = to;
+  to = putDigits(to, magnitude / 100);
+  *to++ = '.';
+  return putPair(to, magnitude % 100);
+}
+
+void appendFixed(SvgOut& out, double value, int decimals) {
+  out.at = putFixed(out.room(kLongestFixed), value, decimals);
 }
 
 void appendAttribute(SvgOut& out, std::string_view name, double value) {

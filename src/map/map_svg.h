@@ -71,6 +71,11 @@ inline constexpr std::string_view kTradePaint =
     " stroke=\"#3c9a5f\" stroke-width=\"1.6\" stroke-opacity=\"0.5\" stroke-linecap=\"round\"";
 inline constexpr std::string_view kCommunicationPaint =
     " stroke=\"#6a4c93\" stroke-width=\"0.5\" stroke-dasharray=\"2.2 1.2\"";
+// Under a label: a border of the paper's colour round its letters.
+inline constexpr std::string_view kHalo =
+    " stroke=\"#ffffff\" stroke-width=\"0.60\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+inline constexpr std::string_view kUnknownWaterPaint =
+    " fill=\"#bdbdbd\" stroke=\"#222222\" stroke-width=\"0.35\"";
 inline constexpr std::string_view kAreaNamePaint = " fill=\"#e2e2e2\" font-weight=\"bold\"";
 
 // A place on the map, in map units or millimetres.
@@ -80,7 +85,10 @@ struct MapPoint {
 };
 
 // The value rounded half away from zero to `decimals` places, 2 or 4:
-// "-3.10", "0.8200".
+// "-3.10", "0.8200"; written at `to` (kLongestFixed bytes at most), the end
+// of it given back.
+inline constexpr std::size_t kLongestFixed = 32;
+char* putFixed(char* to, double value, int decimals = 2);
 void appendFixed(SvgOut& out, double value, int decimals = 2);
 // ` name="value"`, the value with two decimals.
 void appendAttribute(SvgOut& out, std::string_view name, double value);

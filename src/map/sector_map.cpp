@@ -61,27 +61,38 @@ void appendHeading(SvgOut& out, MapPoint at, double size, std::string_view headi
 }
 
 // The seed and the answers: "Sector: Marlowe Reach. Seed 7; Standard nature,
-// ...", the sector first on a subsector's page where it has a name.
+// ...", the sector first on a subsector's page where it has a name; without
+// a seed the answers alone, their first letter in capitals ("Worlds read
+// from ...").
 std::string headingLine(const MapContent& map, bool withSector) {
   std::string line;
   if (withSector && !map.names.sector.empty()) {
     line = sectorHeading(map.names);
     line += ". ";
   }
-  line += "Seed ";
-  appendNumber(line, map.runSeed);
-  line += "; ";
-  line += map.answers;
+  if (map.runSeed) {
+    line += "Seed ";
+    appendNumber(line, *map.runSeed);
+    line += "; ";
+    line += map.answers;
+  } else if (!map.answers.empty()) {
+    const char first = map.answers[0];
+    line += first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+    line += map.answers.substr(1);
+  }
   return line;
 }
 
-// A sheet's start: its SVG titled "<heading>, seed N", and the heading in
-// bold at `at` over the line of the seed and the answers.
+// A sheet's start: its SVG titled "<heading>, seed N" (the heading alone
+// without a seed), and the heading in bold at `at` over the line of the seed
+// and the answers.
 void appendPageStart(SvgOut& out, const MapContent& map, SheetSize sheet, std::string_view heading,
                      bool withSector, MapPoint at, double size) {
   std::string title(heading);
-  title += ", seed ";
-  appendNumber(title, map.runSeed);
+  if (map.runSeed) {
+    title += ", seed ";
+    appendNumber(title, *map.runSeed);
+  }
   appendSvgStart(out, sheet.width, sheet.height, title);
   appendHeading(out, at, size, heading, headingLine(map, withSector));
 }
@@ -128,11 +139,12 @@ void appendSubsectorPage(SvgOut& out, const MapContent& map, int subsector) {
 
   // The legend in a column right of the map.
   const double legendLeft = mapRight + 9;
-  appendLegend(out, kFullLegend, {legendLeft, frame.at.y + 3}, 1, 0, 6.2, frame.scale, 2.6);
+  const std::vector<LegendEntry> legend = legendOf(frame, map.worlds);
+  appendLegend(out, legend, {legendLeft, frame.at.y + 3}, 1, 0, 6.2, frame.scale, 2.6);
   out += "<g";
   out += kSans;
   out += " fill=\"#000000\">\n";
-  double noteY = frame.at.y + 3 + 6.2 * 12 + 4;
+  double noteY = frame.at.y + 3 + 6.2 * legendRows(legend.size(), 1) + 4;
   const auto note = [&](std::string_view words) {
     appendText(out, {legendLeft, noteY}, 2.6, words);
     noteY += 3.6;
@@ -159,15 +171,17 @@ void appendSubsectorPage(SvgOut& out, const MapContent& map, int subsector) {
   out += "</svg>\n";
 }
 
-void appendOverviewPage(SvgOut& out, const MapContent& map) {
+void appendOverviewPage(SvgOut& out, const MapContent& map, bool pagesFollow) {
   out.room(pageRoom(map, sectorArea()));
   const SheetSize sheet = paperSize(map.paper);
   appendPageStart(out, map, sheet, sectorHeading(map.names), false, kPageHeading, kPageHeadingSize);
   MapFrame frame;
   frame.grid = sectorArea();
   frame.detail = MapDetail::Overview;
+  const std::vector<LegendEntry> legend = legendOf(frame, map.worlds);
+  const int legendRowCount = legendRows(legend.size(), 4);
   constexpr double kLabelBand = 6;
-  constexpr double kLegendHeight = 16;
+  const double kLegendHeight = 5 * legendRowCount + 6;
   const double top = kPageMargin + 19;
   frame.scale = std::min(
       (sheet.width - 2 * kPageMargin - 2 * kLabelBand) / gridWidth(frame.grid),
@@ -177,13 +191,13 @@ void appendOverviewPage(SvgOut& out, const MapContent& map) {
   appendDirections(out, frame, 3, 2);
   const double legendTop = frame.at.y + gridHeight(frame.grid) * frame.scale + kLabelBand + 4;
   const double columnWidth = (sheet.width - 2 * kPageMargin) / 4;
-  appendLegend(out, kOverviewLegend, {kPageMargin, legendTop}, 4, columnWidth, 5, frame.scale, 2.6);
+  appendLegend(out, legend, {kPageMargin, legendTop}, 4, columnWidth, 5, frame.scale, 2.6);
   out += "<g";
   out += kSans;
   out += '>';
-  appendText(out, {kPageMargin, legendTop + 13}, 2.6,
-             countWords(static_cast<int>(map.worlds.size()), kSectorHexes) +
-                 " Each subsector on a page of its own follows.");
+  std::string words = countWords(static_cast<int>(map.worlds.size()), kSectorHexes);
+  if (pagesFollow) words += " Each subsector on a page of its own follows.";
+  appendText(out, {kPageMargin, legendTop + 5 * legendRowCount + 3}, 2.6, words);
   out += "</g>\n</svg>\n";
 }
 
@@ -202,11 +216,12 @@ void appendSectorSheet(SvgOut& out, const MapContent& map) {
   appendFrame(out, frame, map);
   appendDirections(out, frame, 6, 3.5);
   const double legendTop = frame.at.y + gridHeight(frame.grid) + 10 + 6;
-  appendLegend(out, kFullLegend, {12, legendTop}, 6, (sheet.width - 24) / 6, 8, 1, 3.5);
+  const std::vector<LegendEntry> legend = legendOf(frame, map.worlds);
+  appendLegend(out, legend, {12, legendTop}, 6, (sheet.width - 24) / 6, 8, 1, 3.5);
   out += "<g";
   out += kSans;
   out += '>';
-  appendText(out, {12, legendTop + 8 * 2 + 4}, 3.5,
+  appendText(out, {12, legendTop + 8 * legendRows(legend.size(), 6) + 4}, 3.5,
              countWords(static_cast<int>(map.worlds.size()), kSectorHexes) +
                  " In each hex: its number, the starport, the world, its name and its UWP.");
   out += "</g>\n</svg>\n";

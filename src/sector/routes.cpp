@@ -29,7 +29,7 @@ enum : unsigned {
 };
 
 unsigned tradeBits(std::string_view remarks) {
-  constexpr struct {
+  static constexpr struct {
     std::string_view code;
     unsigned bit;
   } kCodes[] = {{"Ag", kAg}, {"As", kAs}, {"De", kDe}, {"Hi", kHi}, {"Ic", kIc},
@@ -110,6 +110,9 @@ NearPairs nearPairs(const std::vector<Place>& places) {
     if (slot < 0) slot = i;
   }
   NearPairs pairs;
+  for (int distance = 1; distance <= kLongestRoute; ++distance) {
+    pairs[distance].reserve(places.size() * 3 * static_cast<std::size_t>(distance));
+  }
   for (int i = 0; i < static_cast<int>(places.size()); ++i) {
     const Hex from = places[i].hex;
     const ReachTable& table = from.column % 2 == 0 ? kFromEven : kFromOdd;
@@ -185,9 +188,12 @@ std::vector<Route> routesOf(const std::vector<SectorWorld>& worlds) {
     places.push_back({*value.hex, zoneOf(value.zone), tradeBits(value.remarks),
                       value.uwp.starport == 'A' || hasNavalBase(value)});
   }
-  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+  const auto inHexOrder = [](const Place& a, const Place& b) {
     return sectorIndex(a.hex) < sectorIndex(b.hex);
-  });
+  };
+  if (!std::is_sorted(places.begin(), places.end(), inHexOrder)) {
+    std::stable_sort(places.begin(), places.end(), inHexOrder);
+  }
   const NearPairs pairs = nearPairs(places);
   std::vector<Route> routes;
   addRoutes(

@@ -17,6 +17,11 @@
 // 6)"), or where they were read from.
 std::string mapAnswers(const SurveyOptions& survey);
 
+// The files of --map: its path, or with a %s in a PNG's file name, the
+// path of each page with the %s for its name: "sector" and then A to P for
+// a sector, the subsector's letter for a subsector.
+std::vector<std::string> mapFilePaths(const SurveyOptions& survey);
+
 // Makes the new files of --map and --metadata, those given, before any
 // world is made, so that a wrong path stops the batch at once. Stops with
 // the run-time error on failure.
@@ -28,7 +33,8 @@ void startMapFiles(const SurveyOptions& survey);
 // puts them in place; starts them first where startMapFiles has not. A
 // subsector's map is its page; a sector's SVG is the sector on one sheet,
 // its PDF the overview page and then a page for each subsector (17 pages),
-// its PNG the overview page. Stops with the run-time error on failure; a
+// its PNG the overview page (and a PNG of each page with a %s in the
+// file's name). Stops with the run-time error on failure; a
 // reader of the map that has gone ends the process as SIGPIPE does.
 void writeMapFiles(const SurveyOptions& survey, std::uint64_t runSeed, const SectorNames& names,
                    const std::vector<SectorWorld>& worlds);

@@ -252,7 +252,8 @@ assert kinds == {"Communication", "Trade"}, kinds
 if len(sys.argv) > 3:
     svg = "{http://www.w3.org/2000/svg}"
     drawn = set()
-    for line in ET.parse(sys.argv[3]).getroot().iter(svg + "line"):
+    root = ET.parse(sys.argv[3]).getroot()
+    for line in list(root.iter(svg + "line")) + list(root.iter(svg + "polyline")):
         title = line.find(svg + "title")
         if title is not None:
             m = re.match(r"(\w+) route: (\d{4}) .* \u2013 (\d{4}) ", title.text)

@@ -63,7 +63,7 @@ struct Fixture {
   }
   std::string overview() const {
     SvgOut svg;
-    appendOverviewPage(svg, content());
+    appendOverviewPage(svg, content(), true);
     return std::string(svg.written());
   }
 };
