@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <dlfcn.h>
 #include <librsvg/rsvg.h>
+#include <malloc.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -93,6 +94,10 @@ struct Loaded {
 const Loaded& loaded() {
   static const Loaded result = [] {
     Loaded load;
+    // The threads that pango and librsvg start would each take a malloc
+    // arena of their own, 64 MB of address space apiece, which a limit on
+    // it does not hold; the program's one thread and theirs share one.
+    (void)mallopt(M_ARENA_MAX, 1);
     // Their own dependencies, cairo, libpng and GLib, come with them, and
     // dlsym finds their functions through them.
     void* const library = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -186,13 +191,26 @@ std::optional<std::uint64_t> roomLeft() {
   return least;
 }
 
-// Whether the memory that drawing a page takes can be had: librsvg and pango
-// need `base` bytes more than the process holds (their threads' stacks and
-// caches of fonts, measured with a margin), a PNG its image besides.
-int checkRoom(std::uint64_t needed, RenderProblem& problem) {
+// The address space that drawing a page takes beyond what the process
+// holds, measured with a margin: the first page of a process more, for the
+// threads that pango starts and its caches of fonts, which stay.
+constexpr std::uint64_t kMegabyte = 1024 * 1024;
+constexpr std::uint64_t kFirstPageMemory = 64 * kMegabyte;
+constexpr std::uint64_t kPageMemory = 16 * kMegabyte;
+
+// The pages this process has drawn: after the first, its fonts and threads
+// are there.
+int& pagesDrawn() {
+  static int drawn = 0;
+  return drawn;
+}
+
+// Whether the memory that drawing a page takes, and `image` bytes more, can
+// be had under the process's limits; the words why not.
+int checkRoom(std::uint64_t image, RenderProblem& problem) {
+  const std::uint64_t needed = (pagesDrawn() == 0 ? kFirstPageMemory : kPageMemory) + image;
   const std::optional<std::uint64_t> left = roomLeft();
   if (!left || *left >= needed) return kResultOk;
-  constexpr std::uint64_t kMegabyte = 1024 * 1024;
   char words[160];
   std::snprintf(words, sizeof words,
                 "drawing the page takes about %llu MB more memory, and the process's limit "
@@ -201,8 +219,6 @@ int checkRoom(std::uint64_t needed, RenderProblem& problem) {
                 static_cast<unsigned long long>(*left / kMegabyte));
   return failure(problem, words, ENOMEM);
 }
-
-constexpr std::uint64_t kDrawingMemory = 96ULL * 1024 * 1024;
 
 // What cairo and libpng call with the bytes they make: handed to the sink,
 // whose first failure is kept.
@@ -328,7 +344,7 @@ int addPdfPage(PdfDocument* document, std::string_view svg, SheetSize size,
                RenderProblem& problem) {
   const Renderer* r = renderer();
   if (r == nullptr) return noRenderer(problem);
-  if (checkRoom(kDrawingMemory, problem) != kResultOk) return kWriteNotCompleted;
+  if (checkRoom(0, problem) != kResultOk) return kWriteNotCompleted;
   const double width = size.width * kPointsPerMillimetre;
   const double height = size.height * kPointsPerMillimetre;
   if (document->surface == nullptr) {
@@ -342,7 +358,9 @@ int addPdfPage(PdfDocument* document, std::string_view svg, SheetSize size,
     return document->sink.result != kResultOk ? document->sink.result
                                               : cairoFailure(*r, status, problem);
   }
-  if (!drawSvg(*r, document->context, svg, width, height, problem)) return kWriteNotCompleted;
+  const bool drawn = drawSvg(*r, document->context, svg, width, height, problem);
+  ++pagesDrawn();
+  if (!drawn) return kWriteNotCompleted;
   r->showPage(document->context);
   if (document->sink.result != kResultOk) return document->sink.result;
   const cairo_status_t status = r->status(document->context);
@@ -378,7 +396,7 @@ int renderPng(std::string_view svg, SheetSize size, int dotsPerInch, ByteSink si
   const std::uint64_t image =
       static_cast<std::uint64_t>(r->strideForWidth(CAIRO_FORMAT_RGB24, width)) *
       static_cast<std::uint64_t>(height);
-  if (checkRoom(kDrawingMemory + 2 * image, problem) != kResultOk) return kWriteNotCompleted;
+  if (checkRoom(2 * image, problem) != kResultOk) return kWriteNotCompleted;
   cairo_surface_t* surface = r->createImage(CAIRO_FORMAT_RGB24, width, height);
   if (const cairo_status_t status = r->surfaceStatus(surface); status != CAIRO_STATUS_SUCCESS) {
     r->destroySurface(surface);
@@ -388,6 +406,7 @@ int renderPng(std::string_view svg, SheetSize size, int dotsPerInch, ByteSink si
   r->setSourceRgb(context, 1, 1, 1);
   r->paint(context);
   const bool drawn = drawSvg(*r, context, svg, width, height, problem);
+  ++pagesDrawn();
   const cairo_status_t status = r->status(context);
   r->destroy(context);
   int result = kResultOk;
