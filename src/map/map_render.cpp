@@ -194,7 +194,7 @@ std::optional<std::uint64_t> roomLeft() {
 // The address space that drawing a page takes beyond what the process
 // holds, measured with a margin: the first page of a process more, for the
 // threads that pango starts and its caches of fonts, which stay.
-constexpr std::uint64_t kMegabyte = 1024 * 1024;
+constexpr std::uint64_t kMegabyte = 1024ULL * 1024;
 constexpr std::uint64_t kFirstPageMemory = 64 * kMegabyte;
 constexpr std::uint64_t kPageMemory = 16 * kMegabyte;
 

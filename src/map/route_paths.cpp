@@ -40,7 +40,8 @@ struct Points {
   const MapPoint* begin() const { return at.data(); }
   const MapPoint* end() const { return at.data() + count; }
 };
-using Around = Points<(kLongestRoute + 3) * (kLongestRoute + 3)>;
+constexpr std::size_t kAroundSide = kLongestRoute + 3;
+using Around = Points<kAroundSide * kAroundSide>;
 using Line = Points<8>;
 
 // The worlds whose hexes stand around the route's two, its ends left out.
