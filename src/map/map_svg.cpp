@@ -105,6 +105,25 @@ void appendPoint(SvgOut& out, double x, double y) {
 
 void appendNumber(SvgOut& out, std::uint64_t value) { out.at = putDigits(out.room(20), value); }
 
+void appendFixed(std::string& out, double value, int decimals) {
+  char text[kLongestFixed];
+  out.append(text, putFixed(text, value, decimals));
+}
+
+void appendAttribute(std::string& out, std::string_view name, double value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  appendFixed(out, value);
+  out += '"';
+}
+
+void appendPoint(std::string& out, double x, double y) {
+  appendFixed(out, x);
+  out += ',';
+  appendFixed(out, y);
+}
+
 void appendNumber(std::string& out, std::uint64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -95,6 +95,10 @@ void appendAttribute(SvgOut& out, std::string_view name, double value);
 // "x,y", each with two decimals.
 void appendPoint(SvgOut& out, double x, double y);
 void appendNumber(SvgOut& out, std::uint64_t value);
+// The same, for a text of its own (the atlas's page, a heading).
+void appendFixed(std::string& out, double value, int decimals = 2);
+void appendAttribute(std::string& out, std::string_view name, double value);
+void appendPoint(std::string& out, double x, double y);
 void appendNumber(std::string& out, std::uint64_t value);
 // Text for XML content and attributes: &, <, > and " escaped.
 void appendXmlText(SvgOut& out, std::string_view text);

@@ -61,9 +61,8 @@ void appendHeading(SvgOut& out, MapPoint at, double size, std::string_view headi
 }
 
 // The seed and the answers: "Sector: Marlowe Reach. Seed 7; Standard nature,
-// ...", the sector first on a subsector's page where it has a name; without
-// a seed the answers alone, their first letter in capitals ("Worlds read
-// from ...").
+// ...", the sector first on a subsector's page where it has a name; no seed
+// for worlds read from a file.
 std::string headingLine(const MapContent& map, bool withSector) {
   std::string line;
   if (withSector && !map.names.sector.empty()) {
@@ -74,12 +73,8 @@ std::string headingLine(const MapContent& map, bool withSector) {
     line += "Seed ";
     appendNumber(line, *map.runSeed);
     line += "; ";
-    line += map.answers;
-  } else if (!map.answers.empty()) {
-    const char first = map.answers[0];
-    line += first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
-    line += map.answers.substr(1);
   }
+  line += map.answers;
   return line;
 }
 
@@ -122,16 +117,21 @@ std::size_t pageRoom(const MapContent& map, const HexArea& area) {
 
 }  // namespace
 
+MapFrame subsectorPageFrame(int subsector) {
+  MapFrame frame;
+  frame.grid = subsectorArea(subsector);
+  frame.scale = kSubsectorPageScale;
+  frame.at = {kPageMargin + 6, kPageMargin + 21};
+  return frame;
+}
+
 void appendSubsectorPage(SvgOut& out, const MapContent& map, int subsector) {
   out.room(pageRoom(map, subsectorArea(subsector)));
   const SheetSize sheet = paperSize(map.paper);
   const std::string heading = subsectorHeading(map.names, subsector);
   appendPageStart(out, map, sheet, heading, true, kPageHeading, kPageHeadingSize);
 
-  MapFrame frame;
-  frame.grid = subsectorArea(subsector);
-  frame.scale = kSubsectorPageScale;
-  frame.at = {kPageMargin + 6, kPageMargin + 21};
+  const MapFrame frame = subsectorPageFrame(subsector);
   appendFrame(out, frame, map);
   appendDirections(out, frame, 3, 2.2);
   const double mapRight = frame.at.x + gridWidth(frame.grid) * frame.scale;
@@ -206,13 +206,18 @@ SheetSize sectorSheetSize() {
   return {gridWidth(grid) + 2 * 12 + 2 * 10, 12 + 27 + 10 + gridHeight(grid) + 10 + 30 + 12};
 }
 
+MapFrame sectorSheetFrame() {
+  MapFrame frame;
+  frame.grid = sectorArea();
+  frame.at = {12 + 10, 12 + 27 + 10};
+  return frame;
+}
+
 void appendSectorSheet(SvgOut& out, const MapContent& map) {
   out.room(pageRoom(map, sectorArea()));
   const SheetSize sheet = sectorSheetSize();
   appendPageStart(out, map, sheet, sectorHeading(map.names), false, {12, 12 + 9}, 10);
-  MapFrame frame;
-  frame.grid = sectorArea();
-  frame.at = {12 + 10, 12 + 27 + 10};
+  const MapFrame frame = sectorSheetFrame();
   appendFrame(out, frame, map);
   appendDirections(out, frame, 6, 3.5);
   const double legendTop = frame.at.y + gridHeight(frame.grid) + 10 + 6;
@@ -233,4 +238,18 @@ void appendMapSvg(SvgOut& out, const MapContent& map) {
   } else {
     appendSectorSheet(out, map);
   }
+}
+
+void appendMapSvg(std::string& out, const MapContent& map) {
+  SvgOut svg;
+  appendMapSvg(svg, map);
+  out += svg.written();
+}
+
+MapFrame mapSvgFrame(const MapContent& map) {
+  return map.subsector ? subsectorPageFrame(*map.subsector) : sectorSheetFrame();
+}
+
+SheetSize mapSvgSheet(const MapContent& map) {
+  return map.subsector ? paperSize(map.paper) : sectorSheetSize();
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "map/map_content.h"
+#include "map/map_grid.h"
 #include "map/map_svg.h"
 #include "map/paper.h"
 
@@ -36,3 +37,10 @@ SheetSize sectorSheetSize();
 
 // The --map SVG: the subsector's page, or the sector's sheet.
 void appendMapSvg(SvgOut& out, const MapContent& map);
+// The same added to a text of its own (the atlas's page).
+void appendMapSvg(std::string& out, const MapContent& map);
+// Where it draws the grid, and its sheet.
+MapFrame subsectorPageFrame(int subsector);
+MapFrame sectorSheetFrame();
+MapFrame mapSvgFrame(const MapContent& map);
+SheetSize mapSvgSheet(const MapContent& map);

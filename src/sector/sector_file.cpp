@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "console/result_codes.h"
 #include "console/runtime_error.h"
 #include "sector/hex_grid.h"
+#include "sector/text_check.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0503; }
 
@@ -137,6 +139,7 @@ struct Scan {
   std::uint64_t firstWorldLine = 0;
   bool firstWorldHasHex = false;
   bool allegianceOrStars = false;
+  std::vector<CommentLine> comments;
   std::array<std::uint64_t, kSectorHexes> hexLine{};
   SectorWorld value;
   RowProblem problem;
@@ -197,6 +200,31 @@ void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
       scan.allegianceOrStars || !value.allegiance.empty() || !value.stars.empty();
 }
 
+// A comment line before the first world, kept for the names it may give.
+void keepComment(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
+  if (scan.worlds > 0 || line.empty() || line[0] != '#' ||
+      scan.comments.size() == kMostCommentLines) {
+    return;
+  }
+  // Tabs are blanks in a comment, as in the names it gives.
+  std::size_t from = 0;
+  std::optional<std::size_t> refused;
+  while ((refused = firstRefusedCharacter(line.substr(from))) && line[from + *refused] == '\t') {
+    from += *refused + 1;
+  }
+  if (refused) {
+    const std::size_t at = from + *refused;
+    addProblem(scan, lineNumber, line, at,
+               "character " + refusedCharacterWords(line, at) +
+                   " in a comment (no control characters, U+FFFE, U+FFFF, surrogates or "
+                   "bidirectional overrides)");
+    return;
+  }
+  const std::size_t text = line.find_first_not_of(" \t", 1);
+  scan.comments.push_back(
+      {lineNumber, std::string(text == std::string_view::npos ? "" : line.substr(text))});
+}
+
 enum class ScanEnd { Checked, Stopped, Empty, Binary, NoLayout };
 
 // Reads every line once: the layout from the first lines, then each row.
@@ -240,6 +268,7 @@ ScanEnd scanFile(Scan& scan) {
     if (!layoutKnown) {
       if (isSkippedLine(SectorLayout::Legacy, line)) {
         anyText = anyText || !isSkippedLine(SectorLayout::Table, line);
+        keepComment(scan, number, line);
         continue;
       }
       anyText = true;
@@ -279,7 +308,11 @@ ScanEnd scanFile(Scan& scan) {
       file.firstRowLine = 1;
       if (headerLine != 0) scanRow(scan, headerLine, header);
     }
-    if (!isSkippedLine(file.layout, line)) scanRow(scan, number, line);
+    if (!isSkippedLine(file.layout, line)) {
+      scanRow(scan, number, line);
+    } else {
+      keepComment(scan, number, line);
+    }
   }
   if (!layoutKnown) return anyText ? ScanEnd::NoLayout : ScanEnd::Empty;
   return ScanEnd::Checked;
@@ -414,6 +447,7 @@ bool openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& 
   summary.worldCount = scan.worlds;
   summary.hexes = scan.worlds > 0 && scan.firstWorldHasHex;
   summary.allegianceOrStars = scan.allegianceOrStars;
+  summary.comments = std::move(scan.comments);
   return true;
 }
 

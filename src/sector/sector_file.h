@@ -20,12 +20,25 @@ constexpr std::size_t kLongestSectorLine = 65536;
 // Problems shown before the count of the rest.
 constexpr std::size_t kShownProblems = 20;
 
+// A comment line (#) before the first world: its number and its text after
+// the '#' and the blanks that follow it.
+struct CommentLine {
+  std::uint64_t line = 0;
+  std::string text;
+  bool operator==(const CommentLine&) const = default;
+};
+// Comment lines kept, the first ones.
+constexpr std::size_t kMostCommentLines = 64;
+
 // What the check of the whole file found, for the writers.
 struct SectorFileSummary {
   SectorLayout layout = SectorLayout::Table;
   std::uint64_t worldCount = 0;
   bool hexes = false;              // every world has a hex (and none does otherwise)
   bool allegianceOrStars = false;  // some world has an allegiance or stars
+  // The first kMostCommentLines comment lines before the first world; one
+  // holding a character that firstRefusedCharacter refuses is a problem.
+  std::vector<CommentLine> comments;
 };
 
 // The open file and the reader's state.

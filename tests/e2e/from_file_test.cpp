@@ -65,7 +65,8 @@ constexpr std::string_view kOlderTable =
 const char* const kHeader = "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed";
 
 // Each layout read into the table: what the file says is kept, nothing is
-// invented, and the worlds come in hex order.
+// invented, and the worlds come in hex order; the sector is named by the
+// file's name, and its subsectors by nothing.
 TEST(FromFile, EachLayoutOfTheFieldReadsIntoTheTable) {
   const struct {
     const char* name;
@@ -74,23 +75,23 @@ TEST(FromFile, EachLayoutOfTheFieldReadsIntoTheTable) {
   } cases[] = {
       {"field.tsv",
        kFieldTab,
-       {std::string(kHeader) + "\tAllegiance\tStars",
+       {"# Sector: field", std::string(kHeader) + "\tAllegiance\tStars",
         "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph An Cp\t\t123\t\t\tImDd\tF7 V BD M3 V",
         "0102\tCh\xc3\xa2teau \"Vert\"\tB564776-8\tM\t\tAg Ni\tA\t503\t\t\tNaHu\tG2 V"}},
       {"field.txt",
        kFieldColumns,
-       {std::string(kHeader) + "\tAllegiance\tStars",
+       {"# Sector: field", std::string(kHeader) + "\tAllegiance\tStars",
         "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph\t\t123\t\t\tImDd\tF7 V",
         "0102\tTau\tB564776-8\tS\t\tAg Ni\tR\t503\t\t\tNaHu\tG2 V M3 V"}},
       {"legacy.sec",
        kLegacy,
-       {std::string(kHeader) + "\tAllegiance\tStars",
+       {"# Sector: legacy", std::string(kHeader) + "\tAllegiance\tStars",
         "0101\tZeta Prime\tA788899-C\tN\t\tRi Pa Ph\tA\t123\t\t\tIm\tF7 V",
         "0202\tTau\tB564776-8\t\t\tAg Ni\t\t503\t\t\tNa\tG2 V",
         "0303\t0303\tX000000-0\t\t\tBa Lo\t\t000\t\t\t--\t"}},
       {"older.tsv",
        kOlderTable,
-       {kHeader, "0304\tOkoro\tB6849JK-L\tNS\tyes\tHi\t\t513\tStandard\t1234"}},
+       {"# Sector: older", kHeader, "0304\tOkoro\tB6849JK-L\tNS\tyes\tHi\t\t513\tStandard\t1234"}},
   };
   for (const auto& c : cases) {
     WorkDir dir;
@@ -203,7 +204,7 @@ TEST(FromFile, ARerolledHexGetsANewWorldAndTheRestStay) {
   const std::string table =
       outputOf(dir, {"--sector", "--density", "sparse", "--seed", "7", "--format", "tab"});
   dir.write("sector.tsv", table);
-  const std::vector<std::string> rows = linesOf(table);
+  const std::vector<std::string> rows = linesOf(withoutComments(table));
   const std::string held = rows[1].substr(0, 4);
   std::string empty;
   for (int row = 1; row <= 40 && empty.empty(); ++row) {
@@ -213,7 +214,7 @@ TEST(FromFile, ARerolledHexGetsANewWorldAndTheRestStay) {
   ASSERT_FALSE(empty.empty());
   const std::vector<std::string> arguments = {
       "--from", "sector.tsv", "--reroll", held + "," + empty, "--seed", "99", "--format", "tab"};
-  const std::vector<std::string> rerolled = linesOf(outputOf(dir, arguments));
+  const std::vector<std::string> rerolled = linesOf(withoutComments(outputOf(dir, arguments)));
   EXPECT_EQ(rerolled.size(), rows.size() + 1);
   for (const std::string& row : rows) {
     const bool named = row.starts_with(held + "\t");
@@ -228,7 +229,8 @@ TEST(FromFile, ARerolledHexGetsANewWorldAndTheRestStay) {
     ASSERT_NE(made, dense.end());
     EXPECT_NE(std::find(rerolled.begin(), rerolled.end(), *made), rerolled.end()) << hex;
   }
-  EXPECT_EQ(linesOf(outputOf(dir, arguments)), rerolled) << "the same seed, the same worlds";
+  EXPECT_EQ(linesOf(withoutComments(outputOf(dir, arguments))), rerolled)
+      << "the same seed, the same worlds";
 }
 
 // A file that cannot be read is refused with status 201 before anything is

@@ -267,6 +267,7 @@ TEST(SectorMap, TheLineUnderTheTitleTellsTheSeedAndTheAnswers) {
   fixture.answers = "worlds read from a&b.tsv";
   EXPECT_EQ(count(fixture.page(0), ">Seed 7; worlds read from a&amp;b.tsv<"), 1);
   fixture.seed.reset();
+  fixture.answers = "Worlds read from a&b.tsv";
   fixture.names.sector = "Marlowe";
   for (const std::string& svg : {fixture.page(0), fixture.sheet(), fixture.overview()}) {
     EXPECT_EQ(count(svg, "eed"), 0) << "no seed at all";
