@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,17 +69,21 @@ CornerTexts cornerTextsOf(const HexArea& grid) {
 }
 
 // Corner `corner` of the hex, as "x,y".
+// A corner's text, copied whole from its fixed place (a copy of a known
+// size, with no call), the part written kept.
+void appendCornerText(SvgOut& out, const CornerTexts::Text& text) {
+  std::memcpy(out.room(text.text.size()), text.text.data(), text.text.size());
+  out.at += text.size;
+}
+
 void appendCorner(SvgOut& out, const CornerTexts& texts, const HexArea& grid, const Hex& hex,
                   int corner) {
-  out += texts
-             .columns[static_cast<std::size_t>(hex.column - grid.firstColumn)]
-                     [static_cast<std::size_t>(kCornerColumn[corner])]
-             .view();
+  appendCornerText(out, texts.columns[static_cast<std::size_t>(hex.column - grid.firstColumn)]
+                                     [static_cast<std::size_t>(kCornerColumn[corner])]);
   out += ',';
-  out += texts
-             .rows[hex.column % 2 == 0 ? 1 : 0][static_cast<std::size_t>(hex.row - grid.firstRow)]
-                  [static_cast<std::size_t>(kCornerRow[corner])]
-             .view();
+  appendCornerText(out,
+                   texts.rows[hex.column % 2 == 0 ? 1 : 0][static_cast<std::size_t>(
+                       hex.row - grid.firstRow)][static_cast<std::size_t>(kCornerRow[corner])]);
 }
 
 void appendHexOutline(SvgOut& out, const CornerTexts& texts, const HexArea& grid, const Hex& hex) {
@@ -114,6 +119,13 @@ void appendSubsectorBorders(SvgOut& out, const CornerTexts& texts, const HexArea
   out += " d=\"";
   for (int index = 0; index < grid.hexCount(); ++index) {
     const Hex hex = hexAt(grid, index);
+    // A hex off its subsector's outer columns and rows has only neighbours
+    // of its own subsector.
+    const int column = (hex.column - 1) % kSubsectorColumns;
+    const int row = (hex.row - 1) % kSubsectorRows;
+    if (column > 0 && column < kSubsectorColumns - 1 && row > 0 && row < kSubsectorRows - 1) {
+      continue;
+    }
     for (int edge = 0; edge < 6; ++edge) {
       const Hex other = neighbourAcross(hex, edge);
       const bool outside = !inSector(other);
@@ -131,39 +143,157 @@ void appendSubsectorBorders(SvgOut& out, const CornerTexts& texts, const HexArea
   out += "\"/>\n";
 }
 
-// The name from `at` (its baseline on one line), on two lines where it is
-// long: the second where one line stands, the first above it.
-void appendName(SvgOut& out, MapPoint at, const NameLines& lines, double secondBelow) {
-  if (lines.second.empty()) {
-    appendText(out, at, lines.size, lines.first);
-    return;
-  }
+// The lines of a world's name on the map: in a hex of full detail, between
+// the disc and the UWP; in the overview, below the disc.
+NameLines worldNameLines(const MapFrame& frame, std::string_view name) {
+  return frame.detail == MapDetail::Overview ? nameLines(name, 30, 4.2, 4.2)
+                                             : nameLines(name, 14, 2.6, 2.1);
+}
+
+// Where a name's lines stand: the first one's baseline, from the centre, and
+// the second's (the same for one line). In full detail a second line goes
+// where one line stands, the first above it; in the overview, below the first.
+std::pair<double, double> nameBaselines(const MapFrame& frame, const NameLines& lines) {
   const double step = lines.size * 1.02;
-  const double first = at.y + secondBelow - step;
-  appendText(out, {at.x, first}, lines.size, lines.first);
-  appendText(out, {at.x, first + step}, lines.size, lines.second);
+  if (frame.detail == MapDetail::Overview) {
+    return {7.6, lines.second.empty() ? 7.6 : 7.6 + step};
+  }
+  if (lines.second.empty()) return {6.9, 6.9};
+  return {7.05 - step, 7.05};
+}
+
+void appendName(SvgOut& out, MapPoint centre, const MapFrame& frame, const NameLines& lines,
+                std::string_view extra) {
+  const auto [first, second] = nameBaselines(frame, lines);
+  appendText(out, {centre.x, centre.y + first}, lines.size, lines.first, extra);
+  if (!lines.second.empty()) {
+    appendText(out, {centre.x, centre.y + second}, lines.size, lines.second, extra);
+  }
+}
+
+// A label's box, from its hex's centre, in map units.
+struct Box {
+  double left;
+  double top;
+  double right;
+  double bottom;
+};
+
+constexpr Box kNumberBox = {-2.5, -8.7, 2.5, -6.6};
+constexpr Box kStarportBox = {-1.1, -6.9, 1.1, -4.2};
+constexpr Box kUwpBox = {-5.2, 7.5, 5.2, 9.5};
+
+Box nameBox(const MapFrame& frame, const NameLines& lines) {
+  const auto [first, second] = nameBaselines(frame, lines);
+  const std::size_t characters =
+      std::max(characterCount(lines.first), characterCount(lines.second));
+  const double half = kSansAdvance * lines.size * static_cast<double>(characters) / 2;
+  return {-half, first - 0.75 * lines.size, half, second + 0.25 * lines.size};
+}
+
+// Whether the segment from `a` to `b` comes within `reach` of the box.
+bool segmentNears(MapPoint a, MapPoint b, const Box& box, double reach) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - (box.left - reach), box.right + reach - a.x, a.y - (box.top - reach),
+                       box.bottom + reach - a.y};
+  double from = 0;
+  double to = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      from = std::max(from, t);
+    } else {
+      to = std::min(to, t);
+    }
+    if (from > to) return false;
+  }
+  return true;
+}
+
+// Which labels a route passes behind, by their hex's place in the sector:
+// their hex's number, and the world's starport, name and UWP.
+struct Halos {
+  // Where a world's name stands, and the box it takes.
+  std::array<bool, kSectorHexes> named{};
+  std::array<Box, kSectorHexes> nameBoxes{};
+  std::array<bool, kSectorHexes> number{};
+  std::array<bool, kSectorHexes> starport{};
+  std::array<bool, kSectorHexes> name{};
+  std::array<bool, kSectorHexes> uwp{};
+};
+
+// A trade route's half breadth with the halo's: where a line comes nearer a
+// label than this, the label needs its halo.
+constexpr double kHaloReach = 0.8 + 0.3;
+
+void markHalos(Halos& halos, const MapFrame& frame, const Route& route, const RoutePath& path) {
+  const int firstColumn =
+      std::max(frame.grid.firstColumn, std::min(route.start.column, route.end.column) - 1);
+  const int lastColumn = std::min(frame.grid.firstColumn + frame.grid.columns - 1,
+                                  std::max(route.start.column, route.end.column) + 1);
+  const int firstRow = std::max(frame.grid.firstRow, std::min(route.start.row, route.end.row) - 1);
+  const int lastRow = std::min(frame.grid.firstRow + frame.grid.rows - 1,
+                               std::max(route.start.row, route.end.row) + 1);
+  Box reach = {path.points[0].x, path.points[0].y, path.points[0].x, path.points[0].y};
+  for (int i = 1; i < path.count; ++i) {
+    const MapPoint point = path.points[static_cast<std::size_t>(i)];
+    reach = {std::min(reach.left, point.x), std::min(reach.top, point.y),
+             std::max(reach.right, point.x), std::max(reach.bottom, point.y)};
+  }
+  const auto meets = [&](MapPoint centre, const Box& box) {
+    const Box at = {centre.x + box.left, centre.y + box.top, centre.x + box.right,
+                    centre.y + box.bottom};
+    if (at.left > reach.right + kHaloReach || at.right < reach.left - kHaloReach ||
+        at.top > reach.bottom + kHaloReach || at.bottom < reach.top - kHaloReach) {
+      return false;
+    }
+    for (int i = 0; i + 1 < path.count; ++i) {
+      if (segmentNears(path.points[static_cast<std::size_t>(i)],
+                       path.points[static_cast<std::size_t>(i + 1)], at, kHaloReach)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int column = firstColumn; column <= lastColumn; ++column) {
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const Hex hex{column, row};
+      const int index = sectorIndex(hex);
+      const MapPoint centre = centreOf(frame.grid, hex);
+      const bool full = frame.detail == MapDetail::Full;
+      if (full && !halos.number[index]) halos.number[index] = meets(centre, kNumberBox);
+      if (!halos.named[index]) continue;  // no world drawn here
+      if (!halos.name[index]) {
+        halos.name[index] = meets(centre, halos.nameBoxes[index]);
+      }
+      if (full && !halos.starport[index]) halos.starport[index] = meets(centre, kStarportBox);
+      if (full && !halos.uwp[index]) halos.uwp[index] = meets(centre, kUwpBox);
+    }
+  }
 }
 
 // A world, titled for hover: its body and zone, its name; in full detail
 // its bases and gas giants beside, its starport above and its UWP below.
-// The texts stand on a halo of the paper's colour, so that a route behind
-// them never covers their letters.
-void appendWorld(SvgOut& out, const MapFrame& frame, const SectorWorld& value) {
+// Each text that a route passes behind stands on a halo of the paper's
+// colour, so that the route never covers its letters.
+void appendWorld(SvgOut& out, const MapFrame& frame, const SectorWorld& value,
+                 const NameLines& lines, const Halos& halos) {
   const MapPoint centre = centreOf(frame.grid, *value.hex);
+  const int index = sectorIndex(*value.hex);
   out += "<g><title>";
-  appendXmlText(out, worldTitle(value));
+  appendWorldTitle(out, value);
   out += "</title>\n";
   if (value.zone == 'A' || value.zone == 'R') appendZoneRing(out, centre, value.zone);
   appendBody(out, centre, value);
-  const std::string_view name = value.name;
   if (frame.detail == MapDetail::Overview) {
-    out += "<g";
-    out += kHalo;
-    out += ">\n";
-    // A second line goes below the first: nothing else stands there.
-    const NameLines lines = nameLines(name, 30, 4.2, 4.2);
-    appendName(out, {centre.x, centre.y + 7.6}, lines, lines.size * 1.02);
-    out += "</g>\n</g>\n";
+    appendName(out, centre, frame, lines, halos.name[index] ? kHalo : std::string_view());
+    out += "</g>\n";
     return;
   }
   const double left = centre.x - kMarkOffsetX;
@@ -179,18 +309,20 @@ void appendWorld(SvgOut& out, const MapFrame& frame, const SectorWorld& value) {
   for (std::size_t i = 0; i < codes.size() && i < std::size(kCodePlaces); ++i) {
     appendBaseCodeMark(out, {centre.x + kCodePlaces[i].x, centre.y + kCodePlaces[i].y}, codes[i]);
   }
-  out += "<g";
-  out += kHalo;
-  out += ">\n";
+  constexpr std::string_view kBold = " font-weight=\"bold\"";
+  constexpr std::string_view kBoldOnHalo =
+      " font-weight=\"bold\" stroke=\"#ffffff\" stroke-width=\"0.60\" stroke-linejoin=\"round\""
+      " paint-order=\"stroke\"";
   appendText(out, {centre.x, centre.y - 4.7}, 2.8, std::string_view(&value.uwp.starport, 1),
-             " font-weight=\"bold\"");
+             halos.starport[index] ? kBoldOnHalo : kBold);
   // Long names go onto two lines between the disc and the UWP, or are set
-  // smaller, so that they stay within the hex.
-  const NameLines lines = nameLines(name, 14, 2.6, 2.1);
-  appendName(out, {centre.x, centre.y + 6.9}, lines, 0.15);
-  appendText(out, {centre.x, centre.y + 9.0}, 1.9,
-             uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
-  out += "</g>\n</g>\n";
+  // smaller, so that they stay within the hex; one wider still crosses the
+  // hex's sides, and stands on its halo.
+  const bool nameHalo = halos.name[index] || nameBox(frame, lines).right > 7;
+  appendName(out, centre, frame, lines, nameHalo ? kHalo : std::string_view());
+  appendText(out, {centre.x, centre.y + 9.0}, 1.9, uwpView(uwpText(value.uwp, DigitAlphabet::EHex)),
+             halos.uwp[index] ? kHalo : std::string_view());
+  out += "</g>\n";
 }
 
 void appendRouteEnd(SvgOut& out, const HexWorlds& worlds, const Hex& hex) {
@@ -280,7 +412,8 @@ void placeEdgeNotes(std::vector<EdgeNote>& notes) {
 // routes first, the communication routes over them. A route that leaves
 // the area is cut at its edge, and noted there with its far end's hex and
 // name (one note for the routes of one pair of worlds).
-std::vector<EdgeNote> appendRoutes(SvgOut& out, const MapFrame& frame, const MapContent& map) {
+std::vector<EdgeNote> appendRoutes(SvgOut& out, const MapFrame& frame, const MapContent& map,
+                                   Halos& halos) {
   const HexWorlds worlds = hexWorldsOf(map.worlds);
   const bool cut = frame.grid.hexCount() < kSectorHexes;
   const double width = gridWidth(frame.grid);
@@ -292,6 +425,7 @@ std::vector<EdgeNote> appendRoutes(SvgOut& out, const MapFrame& frame, const Map
     const bool startIn = frame.grid.holds(route.start);
     if (!startIn && !frame.grid.holds(route.end)) continue;
     paths[i] = routePath(frame.grid, route, worlds);
+    markHalos(halos, frame, route, paths[i]);
     if (!cut || (startIn && frame.grid.holds(route.end))) continue;
     const Hex far = startIn ? route.end : route.start;
     const auto number = hexNumber(far);
@@ -418,26 +552,48 @@ void appendFrame(SvgOut& out, const MapFrame& frame, const MapContent& map) {
   }
   out += "\"/>\n";
   if (sector) appendSubsectorBorders(out, corners, frame.grid);
-  const std::vector<EdgeNote> notes = appendRoutes(out, frame, map);
-  if (frame.detail == MapDetail::Full) {
-    out += "<g fill=\"#666666\" font-size=\"2.00\"";
-    out += kHalo;
-    out += ">\n";
-    for (int index = 0; index < frame.grid.hexCount(); ++index) {
-      const Hex hex = hexAt(frame.grid, index);
-      const MapPoint centre = centreOf(frame.grid, hex);
-      const auto number = hexNumber(hex);
-      out += "<text";
-      appendAttribute(out, "x", centre.x);
-      appendAttribute(out, "y", centre.y - 7.1);
-      out += '>';
-      out += std::string_view(number.data(), number.size());
-      out += "</text>\n";
-    }
-    out += "</g>\n";
+  // Each world's name set once, for its halo and its text.
+  Halos halos;
+  std::vector<NameLines> names(map.worlds.size());
+  for (std::size_t i = 0; i < map.worlds.size(); ++i) {
+    const SectorWorld& value = map.worlds[i];
+    if (!value.hex || !frame.grid.holds(*value.hex)) continue;
+    names[i] = worldNameLines(frame, value.name);
+    const auto index = static_cast<std::size_t>(sectorIndex(*value.hex));
+    if (halos.named[index]) continue;
+    halos.named[index] = true;
+    halos.nameBoxes[index] = nameBox(frame, names[i]);
   }
-  for (const SectorWorld& value : map.worlds) {
-    if (value.hex && frame.grid.holds(*value.hex)) appendWorld(out, frame, value);
+  const std::vector<EdgeNote> notes = appendRoutes(out, frame, map, halos);
+  if (frame.detail == MapDetail::Full) {
+    // The numbers that a route passes behind in a group of their own, on
+    // their halo.
+    for (const bool halo : {false, true}) {
+      bool opened = false;
+      for (int index = 0; index < frame.grid.hexCount(); ++index) {
+        const Hex hex = hexAt(frame.grid, index);
+        if (halos.number[sectorIndex(hex)] != halo) continue;
+        if (!opened) {
+          out += "<g fill=\"#666666\" font-size=\"2.00\"";
+          if (halo) out += kHalo;
+          out += ">\n";
+          opened = true;
+        }
+        const MapPoint centre = centreOf(frame.grid, hex);
+        const auto number = hexNumber(hex);
+        out += "<text";
+        appendAttribute(out, "x", centre.x);
+        appendAttribute(out, "y", centre.y - 7.1);
+        out += '>';
+        out += std::string_view(number.data(), number.size());
+        out += "</text>\n";
+      }
+      if (opened) out += "</g>\n";
+    }
+  }
+  for (std::size_t i = 0; i < map.worlds.size(); ++i) {
+    const SectorWorld& value = map.worlds[i];
+    if (value.hex && frame.grid.holds(*value.hex)) appendWorld(out, frame, value, names[i], halos);
   }
   appendEdgeNotes(out, notes, gridWidth(frame.grid), gridHeight(frame.grid));
   out += "</g>\n";

@@ -83,6 +83,31 @@ bool take(void* library, const char* name, Function& function) {
   return symbol != nullptr;
 }
 
+// What the process may still map, in bytes, under its limits of address
+// space and of data; none without a limit.
+std::optional<std::uint64_t> roomLeft() {
+  std::uint64_t least = UINT64_MAX;
+  bool limited = false;
+  std::uint64_t pages[7] = {};
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return std::nullopt;
+  const int read = std::fscanf(statm, "%lu %lu %lu %lu %lu %lu %lu", &pages[0], &pages[1],
+                               &pages[2], &pages[3], &pages[4], &pages[5], &pages[6]);
+  std::fclose(statm);
+  if (read != 7) return std::nullopt;
+  const auto pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  // statm: the whole size first, data and stack sixth.
+  for (const auto& [resource, used] :
+       {std::pair{RLIMIT_AS, pages[0] * pageSize}, std::pair{RLIMIT_DATA, pages[5] * pageSize}}) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) continue;
+    limited = true;
+    least = std::min(least, limit.rlim_cur > used ? limit.rlim_cur - used : 0);
+  }
+  if (!limited) return std::nullopt;
+  return least;
+}
+
 // The renderer, loaded on the first call; none, with the loader's words,
 // when it cannot be.
 struct Loaded {
@@ -96,8 +121,9 @@ const Loaded& loaded() {
     Loaded load;
     // The threads that pango and librsvg start would each take a malloc
     // arena of their own, 64 MB of address space apiece, which a limit on
-    // it does not hold; the program's one thread and theirs share one.
-    (void)mallopt(M_ARENA_MAX, 1);
+    // it does not hold: under a limit the program's one thread and theirs
+    // share one (which costs a PDF some 8 % of its time).
+    if (roomLeft()) (void)mallopt(M_ARENA_MAX, 1);
     // Their own dependencies, cairo, libpng and GLib, come with them, and
     // dlsym finds their functions through them.
     void* const library = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -164,31 +190,6 @@ int failure(RenderProblem& problem, std::string words, int errorNumber = 0) {
 int cairoFailure(const Renderer& r, cairo_status_t status, RenderProblem& problem) {
   const int errorNumber = status == CAIRO_STATUS_NO_MEMORY ? ENOMEM : 0;
   return failure(problem, std::string("cairo: ") + r.statusWords(status), errorNumber);
-}
-
-// What the process may still map, in bytes, under its limits of address
-// space and of data; none without a limit.
-std::optional<std::uint64_t> roomLeft() {
-  std::uint64_t least = UINT64_MAX;
-  bool limited = false;
-  std::uint64_t pages[7] = {};
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return std::nullopt;
-  const int read = std::fscanf(statm, "%lu %lu %lu %lu %lu %lu %lu", &pages[0], &pages[1],
-                               &pages[2], &pages[3], &pages[4], &pages[5], &pages[6]);
-  std::fclose(statm);
-  if (read != 7) return std::nullopt;
-  const auto pageSize = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-  // statm: the whole size first, data and stack sixth.
-  for (const auto& [resource, used] :
-       {std::pair{RLIMIT_AS, pages[0] * pageSize}, std::pair{RLIMIT_DATA, pages[5] * pageSize}}) {
-    rlimit limit{};
-    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) continue;
-    limited = true;
-    least = std::min(least, limit.rlim_cur > used ? limit.rlim_cur - used : 0);
-  }
-  if (!limited) return std::nullopt;
-  return least;
 }
 
 // The address space that drawing a page takes beyond what the process

@@ -178,7 +178,13 @@ TEST(SectorMap, ASubsectorPageIsThePaperWithItsListWithinTheMargins) {
 std::string worldGroup(const std::string& svg, const std::string& name) {
   const std::size_t start = svg.find("<g><title>" + name);
   EXPECT_NE(start, std::string::npos) << name;
-  return svg.substr(start, svg.find("</text>\n</g>\n</g>\n", start) + 12 - start);
+  // To the end of its group: the groups within it counted.
+  int depth = 0;
+  for (std::size_t at = start; at < svg.size(); ++at) {
+    if (svg.compare(at, 2, "<g") == 0 && (svg[at + 2] == '>' || svg[at + 2] == ' ')) ++depth;
+    if (svg.compare(at, 4, "</g>") == 0 && --depth == 0) return svg.substr(start, at + 4 - start);
+  }
+  return svg.substr(start);
 }
 
 TEST(SectorMap, AWorldShowsItsBodyZoneBasesAndGasGiants) {
@@ -289,25 +295,43 @@ TEST(SectorMap, TheOverviewSaysThatPagesFollowOnlyWhereTheyDo) {
   EXPECT_EQ(count(fixture.overview(false), ">0 worlds in 1280 hexes.<"), 1);
 }
 
-// The labels of a hex, its number and its world's starport, name and UWP,
-// stand on a border of the paper's colour drawn under their letters; the
-// routes have none.
-TEST(SectorMap, TheLabelsStandOnAHaloOfThePaper) {
+// The labels that a route passes behind, a hex's number and its world's
+// starport, name and UWP, stand on a border of the paper's colour drawn
+// under their letters; the others need none (and in a PDF each halo is the
+// letters' outlines); the routes have none.
+TEST(SectorMap, TheLabelsARoutePassesBehindStandOnAHaloOfThePaper) {
   Fixture fixture(Shown::Subsector);
-  fixture.worlds = {worldAt("0304", "Okoro"), worldAt("0305", "Vorlan")};
+  fixture.worlds = {worldAt("0304", "Okoro"), worldAt("0305", "Vorlan"), worldAt("0708", "Bada")};
   fixture.routes = {{{3, 4}, {3, 5}, RouteKind::Trade}};
   const std::string halo =
-      " stroke=\"#ffffff\" stroke-width=\"0.60\" stroke-linejoin=\"round\" paint-order=\"stroke\">";
-  for (const std::string& svg : {fixture.page(0), fixture.sheet(), fixture.overview()}) {
-    const std::string world = worldGroup(svg, "Okoro");
-    const std::size_t labels = world.find("<g" + halo);
-    ASSERT_NE(labels, std::string::npos);
-    EXPECT_NE(world.find(">Okoro</text>", labels), std::string::npos);
-    EXPECT_EQ(world.find("<circle", labels), std::string::npos) << "the marks stand apart";
-    EXPECT_EQ(count(svg, "paint-order"), svg == fixture.overview() ? 2 : 3) << "and the numbers";
+      " stroke=\"#ffffff\" stroke-width=\"0.60\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+  for (const std::string& svg : {fixture.page(0), fixture.sheet()}) {
+    // Down from Okoro to Vorlan: Okoro's name and UWP, Vorlan's number and
+    // starport.
+    const std::string okoro = worldGroup(svg, "Okoro");
+    EXPECT_NE(okoro.find(halo + ">Okoro</text>"), std::string::npos) << okoro;
+    EXPECT_NE(okoro.find(halo + ">B684977-8</text>"), std::string::npos);
+    EXPECT_EQ(count(okoro, "paint-order"), 2) << "not its starport";
+    const std::string vorlan = worldGroup(svg, "Vorlan");
+    EXPECT_NE(vorlan.find(" font-weight=\"bold\"" + halo + ">B</text>"), std::string::npos);
+    EXPECT_EQ(count(vorlan, "paint-order"), 1);
+    EXPECT_EQ(count(worldGroup(svg, "Bada"), "paint-order"), 0);
+    const std::size_t numbers = svg.find("<g fill=\"#666666\" font-size=\"2.00\"" + halo + ">");
+    ASSERT_NE(numbers, std::string::npos);
+    const std::string haloed = svg.substr(numbers, svg.find("</g>", numbers) - numbers);
+    EXPECT_EQ(count(haloed, "<text"), 1);
+    EXPECT_EQ(count(haloed, ">0305<"), 1);
+    EXPECT_EQ(count(svg, ">0304<"), 1) << "each number once";
   }
-  EXPECT_NE(fixture.page(0).find("<g fill=\"#666666\" font-size=\"2.00\"" + halo),
-            std::string::npos);
+  // The overview: its names only.
+  const std::string overview = fixture.overview();
+  EXPECT_NE(worldGroup(overview, "Okoro").find(halo + ">Okoro</text>"), std::string::npos);
+  EXPECT_EQ(count(worldGroup(overview, "Bada"), "paint-order"), 0);
+  // A name wider than its hex crosses its sides: on a halo with no route.
+  fixture.routes.clear();
+  fixture.worlds[2].name = "Abcdefghijklmnopqrstuvwxyzab";
+  EXPECT_EQ(count(worldGroup(fixture.page(0), "Abcdefghijklmnopqrstuvwxyzab"), "paint-order"), 2);
+  EXPECT_EQ(count(worldGroup(fixture.page(0), "Okoro"), "paint-order"), 0);
 }
 
 // A file's base codes but N, S and A: each a mark of its own in the hex,
