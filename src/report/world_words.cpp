@@ -44,13 +44,16 @@ std::optional<int> eHexValue(char digit) {
 
 namespace {
 
-// A UWP digit a look-up, in each alphabet: every value 0 to 33, '?' for the
-// rest. Made as the program starts, so that a look-up asks nothing first.
+// A UWP digit a look-up, in each alphabet, from kDigitPlaceholder (X) and
+// kDigitNotKnown ('?') to 33; '?' for the rest. Made as the program
+// starts, so that a look-up asks nothing first.
+constexpr int kLowestDigit = kDigitPlaceholder;
 const auto kUwpDigits = [] {
-  std::array<std::array<char, 35>, 2> digits{};
-  for (int value = 0; value <= 34; ++value) {
-    digits[0][static_cast<std::size_t>(value)] = profileDigitOf(value);
-    digits[1][static_cast<std::size_t>(value)] = eHexDigit(value);
+  std::array<std::array<char, 36>, 2> digits{};
+  for (int value = kLowestDigit; value <= 33; ++value) {
+    const auto at = static_cast<std::size_t>(value - kLowestDigit);
+    digits[0][at] = value == kDigitPlaceholder ? 'X' : profileDigitOf(value);
+    digits[1][at] = value == kDigitPlaceholder ? 'X' : eHexDigit(value);
   }
   return digits;
 }();
@@ -60,7 +63,9 @@ const auto kUwpDigits = [] {
 char* putUwp(char* at, const Uwp& uwp, DigitAlphabet alphabet) {
   const auto& digits = kUwpDigits[alphabet == DigitAlphabet::Profile ? 0 : 1];
   const auto digit = [&](std::int16_t value) {
-    return digits[value >= 0 && value < 34 ? static_cast<std::size_t>(value) : 34];
+    return digits[value >= kLowestDigit && value <= 33
+                      ? static_cast<std::size_t>(value - kLowestDigit)
+                      : static_cast<std::size_t>(kDigitNotKnown - kLowestDigit)];
   };
   const auto& v = uwp.values;
   const std::array<char, kUwpLength> text = {uwp.starport, digit(v[0]), digit(v[1]),
@@ -125,6 +130,7 @@ std::array<char, 3> pbgText(int populationMultiplier, int planetoidBelts, int ga
 }
 
 std::string_view zoneCode(char zone) {
+  if (zone == '?') return "?";
   if (zone == 'G' || zone < 'A' || zone > 'Z') return {};
   return kLetters.substr(static_cast<std::size_t>(zone - 'A'), 1);
 }
@@ -201,10 +207,11 @@ char* putDecimal(char* at, std::uint64_t value) {
 
 bool sameWord(std::string_view text, std::string_view word) {
   if (text.size() != word.size()) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
+    if (lower(text[i]) != lower(word[i])) return false;
   }
   return true;
 }

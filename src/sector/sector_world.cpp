@@ -42,4 +42,5 @@ void takeGeneratedWorld(const WorldRecord& record, SectorWorld& value) {
   value.allegiance.clear();
   value.stars.clear();
   value.nature = record.nature;
+  value.kept.clear();
 }

@@ -6,6 +6,8 @@
 #include "generation/starport_selection.h"
 #include "generation/world_record.h"
 #include "sector/hex_grid.h"
+#include "sector/world_columns.h"
+#include "survey/sector_input.h"
 
 void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& value) {
   seedRandom(seed);
@@ -43,19 +45,55 @@ std::vector<SectorWorld> generateHexWorlds(const SurveyOptions& survey, std::uin
   return worlds;
 }
 
-std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SurveyOptions& survey,
-                                       std::uint64_t runSeed) {
+namespace {
+
+// The value of kept column `index` of the world, empty for none.
+std::string_view keptValue(const SectorWorld& value, std::size_t index) {
+  std::string_view rest = value.kept;
+  for (std::size_t k = 0; !rest.empty(); ++k) {
+    const std::size_t end = std::min(rest.find('\t', 1), rest.size());
+    if (k == index) return rest.substr(1, end - 1);
+    rest.remove_prefix(end);
+  }
+  return {};
+}
+
+// The kept values of a new world in the hex: its sector's and subsector's.
+std::string newWorldKept(const std::vector<KeptColumn>& kept, const SectorWorld* replaced,
+                         const SectorWorld* first, const Hex& hex) {
+  std::string values;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    values += '\t';
+    if (kept[k].column == WorldColumn::Sector) {
+      const SectorWorld* known = replaced != nullptr ? replaced : first;
+      if (known != nullptr) values += keptValue(*known, k);
+    } else if (kept[k].column == WorldColumn::Subsector) {
+      values += static_cast<char>('A' + subsectorOf(hex));
+    }
+  }
+  return values;
+}
+
+}  // namespace
+
+std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SectorFileSummary& summary,
+                                       const SurveyOptions& survey, std::uint64_t runSeed) {
   // At most one world a hex: the file's check saw to it.
   std::vector<SectorWorld> worlds;
   SectorWorld value;
-  while (nextSectorWorld(file, value)) worlds.push_back(value);
+  while (nextWorldOrStop(file, value)) worlds.push_back(value);
   if (!survey.reroll.empty()) {
     HexNames names;
     startHexNames(names, runSeed);
+    const std::size_t read = worlds.size();
     for (const Hex& hex : survey.reroll) {
       drawHexWorld(names, runSeed, survey, hex, value);
       const auto same = std::find_if(worlds.begin(), worlds.end(),
-                                     [&](const SectorWorld& read) { return read.hex == hex; });
+                                     [&](const SectorWorld& held) { return held.hex == hex; });
+      if (!summary.keptColumns.empty()) {
+        value.kept = newWorldKept(summary.keptColumns, same != worlds.end() ? &*same : nullptr,
+                                  read > 0 ? &worlds.front() : nullptr, hex);
+      }
       if (same == worlds.end()) {
         worlds.push_back(value);
       } else {
@@ -64,7 +102,7 @@ std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SurveyOptions& su
     }
   }
   const HexArea area = surveyArea(survey);
-  std::erase_if(worlds, [&](const SectorWorld& read) { return !area.holds(*read.hex); });
+  std::erase_if(worlds, [&](const SectorWorld& held) { return !area.holds(*held.hex); });
   std::stable_sort(worlds.begin(), worlds.end(),
                    [](const SectorWorld& one, const SectorWorld& other) {
                      return sectorIndex(*one.hex) < sectorIndex(*other.hex);

@@ -6,15 +6,13 @@
 #include "console/runtime_error.h"
 #include "console/text_file.h"
 #include "generation/world_record.h"
+#include "sector/file_text.h"
 #include "sector/world_table.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0501; }
 namespace {
 TextFile table = describedFile("the world table", {});
 bool tableWithAllegiance = false;
-
-// The header of the table before it took the field's codes.
-constexpr std::string_view kOlderHeader = "Hex\tName\tUWP\tBases\tRemarks\tZone\tPBG\tNature\tSeed";
 
 }  // namespace
 
@@ -35,7 +33,7 @@ void openWorldTable(std::string_view path, bool withAllegianceAndStars) {
     return;
   }
   std::string words = escapedText(path) + ":1:1: ";
-  if (first == kOlderHeader) {
+  if (first == olderTableHeader()) {
     words += "a table of the older layout, with other codes (make it anew with corvander --from '" +
              escapedText(path) + "' --format tab > new.tsv, then record to new.tsv)\n";
   } else {

@@ -64,8 +64,9 @@ constexpr std::string_view kOlderTable =
 
 const char* const kHeader = "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed";
 
-// Each layout read into the table: what the file says is kept, nothing is
-// invented, and the worlds come in hex order.
+// Each layout read into the table: what the file says is kept, the field's
+// other columns after ours under the file's names, nothing is invented, and
+// the worlds come in hex order.
 TEST(FromFile, EachLayoutOfTheFieldReadsIntoTheTable) {
   const struct {
     const char* name;
@@ -74,14 +75,18 @@ TEST(FromFile, EachLayoutOfTheFieldReadsIntoTheTable) {
   } cases[] = {
       {"field.tsv",
        kFieldTab,
-       {std::string(kHeader) + "\tAllegiance\tStars",
-        "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph An Cp\t\t123\t\t\tImDd\tF7 V BD M3 V",
-        "0102\tCh\xc3\xa2teau \"Vert\"\tB564776-8\tM\t\tAg Ni\tA\t503\t\t\tNaHu\tG2 V"}},
+       {std::string(kHeader) + "\tAllegiance\tStars\tSector\tSS\t{Ix}\t(Ex)\t[Cx]\tNobility\tW\tRU",
+        "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph An Cp\t\t123\t\t\tImDd\tF7 V BD M3 "
+        "V\tSpin\tA\t"
+        "{ 2 }\t(C6A+3)\t[9C6D]\tBcCeF\t8\t1234",
+        "0102\tCh\xc3\xa2teau \"Vert\"\tB564776-8\tM\t\tAg Ni\tA\t503\t\t\tNaHu\tG2 "
+        "V\tSpin\tA\t\t\t\t\t\t"}},
       {"field.txt",
        kFieldColumns,
-       {std::string(kHeader) + "\tAllegiance\tStars",
-        "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph\t\t123\t\t\tImDd\tF7 V",
-        "0102\tTau\tB564776-8\tS\t\tAg Ni\tR\t503\t\t\tNaHu\tG2 V M3 V"}},
+       {std::string(kHeader) + "\tAllegiance\tStars\t{Ix}\t(Ex)\t[Cx]\tN\tW",
+        "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph\t\t123\t\t\tImDd\tF7 V\t{ 2 "
+        "}\t(C6A+3)\t[9C6D]\tBcF\t8",
+        "0102\tTau\tB564776-8\tS\t\tAg Ni\tR\t503\t\t\tNaHu\tG2 V M3 V\t\t\t\t\t9"}},
       {"legacy.sec",
        kLegacy,
        {std::string(kHeader) + "\tAllegiance\tStars",
@@ -126,14 +131,15 @@ print("ok")
   EXPECT_TRUE(rendersWithoutWarnings(dir, "map.svg"));
 }
 
-// Names far longer than a line's buffer, of characters that JSON escapes,
-// among many worlds: every line comes out whole and in its place.
+// Names as long as a name may be, longer escaped than a line's buffer, of
+// characters that JSON escapes, among many worlds: every line comes out
+// whole and in its place.
 TEST(FromFile, LongNamesComeOutWholeAsJson) {
   WorkDir dir;
   std::vector<std::string> rows =
       linesOf(outputOf(dir, {"--worlds", "600", "--seed", "5", "--format", "tab"}));
   std::string quoted;
-  for (int i = 0; i < 9000; ++i) quoted += i % 2 == 0 ? '"' : '\\';  // 18,000 bytes escaped
+  for (int i = 0; i < 1020; ++i) quoted += i % 2 == 0 ? '"' : '\\';  // 2,040 bytes escaped
   for (const std::size_t row : {1U, 2U, 300U, 600U}) {
     const std::size_t nameStart = rows[row].find('\t') + 1;
     const std::size_t nameEnd = rows[row].find('\t', nameStart);
@@ -150,7 +156,7 @@ worlds = [json.loads(line) for line in open("long.jsonl", encoding="utf-8")]
 assert len(worlds) == len(rows) == 600, (len(worlds), len(rows))
 for row, world in zip(rows, worlds):
     assert world["name"] == row[1] and world["uwp"] == row[2], (row[:3], world["name"][:40])
-assert len(worlds[299]["name"]) == 9003
+assert len(worlds[299]["name"]) == 1023
 print("ok")
 )",
                             ""));

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sector/sector_test_support.h"
 #include "sector/world_table.h"
+#include "survey/read_problems.h"
 #include "temp_folder.h"
 
 namespace {
@@ -45,13 +47,19 @@ std::string described(const SectorWorld& value) {
   return text;
 }
 
+// The file read whole; its problems as the command tells them, a line each.
 Reading readSectorFile(const std::string& path) {
   Reading reading;
   SectorFile file;
-  reading.read = openSectorFile(file, path, reading.summary, reading.problems);
+  EXPECT_EQ(openSectorFile(file, path, reading.summary), 0);
+  reading.read = !refused(reading.summary.problems);
+  std::istringstream lines(problemLines(file.shownName, reading.summary.problems));
+  for (std::string line; std::getline(lines, line);) reading.problems.push_back(line + "\n");
   SectorWorld value;
-  while (reading.read && nextSectorWorld(file, value)) reading.worlds.push_back(described(value));
-  closeSectorFile(file);
+  while (reading.read && nextSectorWorld(file, value) == NextWorld::Got) {
+    reading.worlds.push_back(described(value));
+  }
+  EXPECT_EQ(closeSectorFile(file), 0);
   return reading;
 }
 
@@ -129,16 +137,23 @@ TEST_F(SectorFileTest, OurTableReadsBackWhatItWrote) {
   }
 }
 
-// Rows across the edges of the read-ahead, one of them longer than it.
+// Rows across the edges of the read-ahead, one of them longer than it: its
+// texts as long as a text may be.
 TEST_F(SectorFileTest, RowsAcrossTheReadAhead) {
-  std::string table(worldTableHeader(false));
+  std::string table(worldTableHeader(true));
   std::vector<std::string> expected;
   for (int i = 0; i < 400; ++i) {
     SectorWorld value;
-    value.name = i == 150 ? std::string(6000, 'n') : "World " + std::string(i % 37, 'x');
+    value.name = i == 150 ? std::string(kLongestText, 'n') : "World " + std::string(i % 37, 'x');
+    if (i == 150) {
+      value.bases = std::string(kLongestText, 'B');
+      value.remarks = std::string(kLongestText, 'r');
+      value.allegiance = std::string(kLongestText, 'a');
+      value.stars = std::string(kLongestText, 's');
+    }
     value.uwp = {'A', {1, 2, 3, 4, 5, 6, static_cast<std::int16_t>(i % 34)}};
     value.seed = 1766707200123456789ULL + static_cast<std::uint64_t>(i);
-    appendWorldRow(table, {}, value, false);
+    appendWorldRow(table, {}, value, true);
     expected.push_back(described(value));
   }
   const Reading reading = read("worlds.tsv", table);
@@ -171,7 +186,7 @@ TEST_F(SectorFileTest, OlderTableWithItsOwnCodes) {
                              "0304\tOkoro\tB68497K-8\tN\tHi\t\t513\tStandard\t1234\n");
   EXPECT_EQ(wrong.problems,
             (std::vector<std::string>{"older.tsv:2:18: UWP digit 'K' (the profile line's digits: "
-                                      "0-9, A-J, L-N, P-Z)\n"}));
+                                      "0-9, A-J, L-N, P-Z; ? where not known)\n"}));
 }
 
 // The field's tab-delimited layout: columns in any order among others, a
@@ -262,9 +277,10 @@ TEST_F(SectorFileTest, MalformedLinesAreToldWithTheirPlace) {
     std::string problem;
   } cases[] = {
       {table + "0304\tOkoro\tB68I977-8\tN\t\tHi\t\t513\tStandard\t1\n",
-       "f:2:15: UWP digit 'I' (eHex: 0-9, A-H, J-N, P-Z)"},
+       "f:2:15: UWP digit 'I' (eHex: 0-9, A-H, J-N, P-Z; ? where not known)"},
       {table + "0304\tOkoro\tQ684977-8\tN\t\tHi\t\t513\tStandard\t1\n",
-       "f:2:12: starport 'Q' (A, B, C, D, E or X, or a spaceport F, G, H or Y)"},
+       "f:2:12: starport 'Q' (A, B, C, D, E or X, or a spaceport F, G, H or Y; ? where not "
+       "known)"},
       {table + "0304\tOkoro\tB684977\tN\t\tHi\t\t513\tStandard\t1\n",
        "f:2:12: UWP 'B684977' (a starport, six digits, '-' and the tech digit, such as "
        "A788899-C)"},
@@ -280,19 +296,33 @@ TEST_F(SectorFileTest, MalformedLinesAreToldWithTheirPlace) {
        "or on none)"},
       {"Hex\tName\tBases\n0304\tOkoro\tN\n",
        "f:1:1: no UWP column (a header naming the Hex and UWP columns)"},
-      {"Name\tUWP\tZone\tUWP\n", "f:1:15: a second UWP column (each column once)"},
-      {table + "0304\tŌk\xE9ro\tB684977-8\t\t\t\t\t\t\t\n",
-       "f:2:8: byte 0xE9 not UTF-8 (text in "
-       "UTF-8)"},
+      {"Name\tUWP\tZone\tUWP\n", "f:1:15: a second 'UWP' column (each column once)"},
+      {"Hex\tUWP\tRemark\tremark\n", "f:1:16: a second 'remark' column (each column once)"},
+      {"Hex\tUWP" +
+           [] {
+             std::string others;
+             for (int i = 1; i <= 21; ++i) others += "\tX" + std::to_string(i);
+             return others;
+           }() +
+           "\n",
+       "f:1:80: more than 20 columns besides ours (at most 20 other columns)"},
+      {"Hex\tUWP\t" + std::string(1025, 'c') + "\n",
+       "f:1:9: a column's name of 1025 bytes (at most 1024 bytes)"},
+      {table + "0304\t" + std::string(1025, 'n') + "\tB684977-8\t\t\t\t\t\t\t\n",
+       "f:2:6: a name of 1025 bytes (at most 1024 bytes)"},
+      {legacy + "Regina 1911 A788899-C A Ri Pa Ph A 703 Im F7 V " + std::string(1020, 'M') + "\n",
+       "f:2:43: stars of 1025 bytes (at most 1024 bytes)"},
       {table + "0304\tOk\x01ro\tB684977-8\t\t\t\t\t\t\t\n",
        "f:2:8: a control character, 0x01 (text without control characters; tabs only between "
        "fields)"},
       {table + "0304\t" + std::string(70000, 'x') + "\n",
        "f:2:65537: a line longer than 65536 bytes (at most 64 KiB a line)"},
       {table + "0304\tOkoro\tB684977-8\tN\t\tHi\t\t5X\tStandard\t1\n",
-       "f:2:29: PBG '5X' (three eHex digits: population multiplier, planetoid belts, gas giants)"},
+       "f:2:29: PBG '5X' (three eHex digits: population multiplier, planetoid belts, gas giants; "
+       "? where not known)"},
       {table + "0304\tOkoro\tB684977-8\tN\t\tHi\tAmber\t513\tStandard\t1\n",
-       "f:2:28: zone 'Amber' (one letter, A amber or R red; empty or - for green)"},
+       "f:2:28: zone 'Amber' (one letter, A amber or R red; empty or - for green; ? where not "
+       "known)"},
       {table + "0304\tOkoro\tB684977-8\tN\t\tHi\t\t513\tStandard\t18446744073709551616\n",
        "f:2:42: seed '18446744073709551616' (a whole number from 0 to 18446744073709551615, digits "
        "only)"},
@@ -303,15 +333,13 @@ TEST_F(SectorFileTest, MalformedLinesAreToldWithTheirPlace) {
       {table + "0304" + okoro.substr(0, okoro.size() - 1) + "\textra\n",
        "f:2:44: a field past the header's last column (one field for each of its 10 columns)"},
       {table + "0304\tOkoro\n", "f:2:11: no UWP (a UWP such as A788899-C)"},
-      {legacy + "Broken 1911 A78889-C A Ri 703 Im\n",
-       "f:2:1: no hex and UWP (a world line: name, hex, UWP, base, remarks, zone, PBG, "
-       "allegiance, stars)"},
       {legacy + "Broken 1911 A788899-C A Ri Im\n",
        "f:2:22: no PBG and allegiance after the remarks (three digits such as 703, then an "
        "allegiance such as Im)"},
       {legacy + "Broken 1911 A788899-C % Ri 703 Im\n",
-       "f:2:23: base code '%' (a letter, a digit "
-       "or *)"},
+       "f:2:23: base code '%' (a letter, a digit, * or -)"},
+      {legacy + "Broken 1911 A788899-C A Ri 703 Im\tF7 V\n",
+       "f:2:34: a tab (blanks between the fields)"},
       {"Broken 0000 A788899-C A Ri 703 Im\n" + legacy,
        "f:1:8: hex '0000' (four digits from 0101 to 3240: the column 01 to 32, the row 01 to 40)"},
       {"Hex  UWP       Name\n---- --------- ----\n0304 B684977-8xOkoro\n",
@@ -366,7 +394,8 @@ TEST_F(SectorFileTest, TwentyProblemsThenTheCountOfTheRest) {
   const Reading reading = read("f", table);
   ASSERT_EQ(reading.problems.size(), 21u);
   EXPECT_EQ(reading.problems[19],
-            "f:21:8: starport 'Q' (A, B, C, D, E or X, or a spaceport F, G, H or Y)\n");
+            "f:21:8: starport 'Q' (A, B, C, D, E or X, or a spaceport F, G, H or Y; ? where not "
+            "known)\n");
   EXPECT_EQ(reading.problems[20], "f: 5 more problems\n");
 }
 
@@ -385,7 +414,7 @@ TEST_F(SectorFileTest, FilesThatAreNoSectorFiles) {
       {"Dear diary,\ntoday no worlds.\n",
        "f: not a sector file: no layout recognised (a tab-separated header naming Hex and UWP, a "
        "header over a line of dashes, or legacy lines of worlds)"},
-      {"a\tb\n1\t2\n",
+      {"x\ty\n1\t2\n",
        "f: not a sector file: no layout recognised (a tab-separated header naming Hex and UWP, a "
        "header over a line of dashes, or legacy lines of worlds)"},
   };
