@@ -38,12 +38,12 @@ int digitValue(const DigitValues& values, char digit) {
   return values[static_cast<unsigned char>(digit)];
 }
 
-// A PBG digit: eHex, or '?' not known; kNoDigit for none.
-int pbgDigit(char digit) {
-  if (digit == '?') return kDigitNotKnown;
-  if (digit == 'X') return 31;
-  return digitValue(kEHexValues, digit);
-}
+// A PBG digit: eHex (X is 31, no placeholder), or '?' not known.
+const DigitValues kPbgValues = [] {
+  DigitValues values = digitValues(UwpDigits::EHex);
+  values['X'] = 31;
+  return values;
+}();
 
 // The field without its blanks, and where it then starts.
 inline std::string_view trimmedAt(std::string_view text, std::size_t& at) {
@@ -106,9 +106,8 @@ std::string quotedValue(std::string_view text) {
   return quoted;
 }
 
-bool checkTextLength(std::string_view text, std::size_t at, std::string_view what,
-                     RowProblem& problem) {
-  if (text.size() <= kLongestText) return true;
+bool textTooLong(std::string_view text, std::size_t at, std::string_view what,
+                 RowProblem& problem) {
   return rowProblem(problem, at,
                     std::string(what) + " of " + std::to_string(text.size()) + " bytes",
                     "at most " + std::to_string(kLongestText) + " bytes");
@@ -140,46 +139,56 @@ bool readHex(std::string_view text, std::size_t at, std::optional<Hex>& hex, Row
                     "four digits from 0101 to 3240: the column 01 to 32, the row 01 to 40");
 }
 
+namespace {
+
+// The starports of a UWP: A-E, X, the spaceports F, G, H and Y, and '?'.
+constexpr auto kStarports = [] {
+  std::array<bool, 256> starports{};
+  for (const char c : std::string_view("ABCDEXFGHY?"))
+    starports[static_cast<unsigned char>(c)] = true;
+  return starports;
+}();
+
+// What is wrong in a UWP of the right shape whose starport or a digit is
+// none.
+[[gnu::noinline]] bool uwpDigitProblem(std::string_view text, std::size_t at, UwpDigits digits,
+                                       const DigitValues& values, RowProblem& problem) {
+  if (!kStarports[static_cast<unsigned char>(text[0])]) {
+    if (static_cast<unsigned char>(text[0]) >= 0x80) return uwpShapeProblem(text, at, problem);
+    return rowProblem(problem, at, "starport " + quotedValue(text.substr(0, 1)),
+                      "A, B, C, D, E or X, or a spaceport F, G, H or Y; ? where not known");
+  }
+  std::size_t place = 1;
+  while (place == 7 || digitValue(values, text[place]) != kNoDigit) ++place;
+  if (static_cast<unsigned char>(text[place]) >= 0x80) return uwpShapeProblem(text, at, problem);
+  return rowProblem(problem, at + place, "UWP digit " + quotedValue(text.substr(place, 1)),
+                    digits == UwpDigits::Profile
+                        ? "the profile line's digits: 0-9, A-J, L-N, P-Z; ? where not known"
+                        : "eHex: 0-9, A-H, J-N, P-Z; ? where not known");
+}
+
+}  // namespace
+
 bool readUwp(std::string_view text, std::size_t at, UwpDigits digits, Uwp& uwp,
              RowProblem& problem) {
   text = trimmedAt(text, at);
   if (text.empty()) return rowProblem(problem, at, "no UWP", "a UWP such as A788899-C");
   if (text.size() != kUwpLength || text[7] != '-') return uwpShapeProblem(text, at, problem);
-  switch (text[0]) {
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'D':
-    case 'E':
-    case 'X':
-    case 'F':
-    case 'G':
-    case 'H':
-    case 'Y':
-    case '?': break;
-    default:
-      if (static_cast<unsigned char>(text[0]) >= 0x80) return uwpShapeProblem(text, at, problem);
-      return rowProblem(problem, at, "starport " + quotedValue(text.substr(0, 1)),
-                        "A, B, C, D, E or X, or a spaceport F, G, H or Y; ? where not known");
-  }
-  uwp.starport = text[0];
   const DigitValues& values = digits == UwpDigits::EHex     ? kEHexValues
                               : digits == UwpDigits::Legacy ? kLegacyValues
                                                             : kProfileValues;
+  // Every digit looked up at once, and what is wrong looked for only when
+  // one is none.
+  static constexpr std::size_t kPlaces[7] = {1, 2, 3, 4, 5, 6, 8};
+  bool valid = kStarports[static_cast<unsigned char>(text[0])];
+#pragma GCC unroll 7
   for (std::size_t i = 0; i < uwp.values.size(); ++i) {
-    const std::size_t place = i < 6 ? i + 1 : i + 2;
-    const int value = digitValue(values, text[place]);
-    if (value == kNoDigit) {
-      if (static_cast<unsigned char>(text[place]) >= 0x80) {
-        return uwpShapeProblem(text, at, problem);
-      }
-      return rowProblem(problem, at + place, "UWP digit " + quotedValue(text.substr(place, 1)),
-                        digits == UwpDigits::Profile
-                            ? "the profile line's digits: 0-9, A-J, L-N, P-Z; ? where not known"
-                            : "eHex: 0-9, A-H, J-N, P-Z; ? where not known");
-    }
+    const int value = digitValue(values, text[kPlaces[i]]);
+    valid &= value != kNoDigit;
     uwp.values[i] = static_cast<std::int16_t>(value);
   }
+  if (!valid) return uwpDigitProblem(text, at, digits, values, problem);
+  uwp.starport = text[0];
   return true;
 }
 
@@ -195,10 +204,13 @@ bool readPbg(std::string_view text, std::size_t at, std::optional<std::array<std
     return true;
   }
   bool valid = text.size() == counts.size();
-  for (std::size_t i = 0; valid && i < counts.size(); ++i) {
-    const int value = pbgDigit(text[i]);
-    valid = value != kNoDigit;
-    counts[i] = static_cast<std::int16_t>(value);
+  if (valid) {
+#pragma GCC unroll 3
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      const int value = digitValue(kPbgValues, text[i]);
+      valid &= value != kNoDigit;
+      counts[i] = static_cast<std::int16_t>(value);
+    }
   }
   if (!valid) {
     return rowProblem(

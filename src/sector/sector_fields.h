@@ -36,8 +36,11 @@ std::string quotedValue(std::string_view text);
 constexpr std::size_t kLongestText = 1024;
 constexpr std::size_t kMostKeptColumns = 20;
 // False for a text longer than kLongestText, with the problem.
-bool checkTextLength(std::string_view text, std::size_t at, std::string_view what,
-                     RowProblem& problem);
+bool textTooLong(std::string_view text, std::size_t at, std::string_view what, RowProblem& problem);
+inline bool checkTextLength(std::string_view text, std::size_t at, std::string_view what,
+                            RowProblem& problem) {
+  return text.size() <= kLongestText || textTooLong(text, at, what, problem);
+}
 
 // The world with nothing known: every field as a file that lacks it leaves
 // it, its strings' room kept.

@@ -81,14 +81,15 @@ int readNextLine(SectorFile& file, bool& got) {
   return kResultOk;
 }
 
-// The row read in full, or (`checking`) only what has rules of its own.
-bool readRow(SectorFile& file, bool checking, std::string_view line, SectorWorld& value,
+// The row read: for the check (`measure`), its texts taken or not.
+bool readRow(SectorFile& file, bool measure, bool take, std::string_view line, SectorWorld& value,
              std::size_t& hexAt, RowProblem& problem) {
   RowReader& reader = file.reader;
   reader.columns = &file.header.columns;
   reader.spans = &file.spans;
   reader.olderTable = file.layout == SectorLayout::OlderTable;
-  reader.checking = checking;
+  reader.measure = measure;
+  reader.take = take;
   switch (file.layout) {
     case SectorLayout::Table:
     case SectorLayout::Tab:
@@ -173,13 +174,14 @@ void refuseRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
         std::move(scan.problem.expected));
 }
 
-void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
+// The row checked; true when it is the file's next world.
+bool checkRow(Scan& scan, std::uint64_t lineNumber, std::string_view line, bool take,
+              SectorWorld& value) {
   std::size_t hexAt = 0;
-  SectorWorld& value = scan.value;
   scan.rowSeen = true;
-  if (!readRow(scan.file, true, line, value, hexAt, scan.problem)) {
+  if (!readRow(scan.file, true, take, line, value, hexAt, scan.problem)) {
     refuseRow(scan, lineNumber, line);
-    return;
+    return false;
   }
   const bool hasHex = value.hex.has_value();
   if (scan.worlds == 0) {
@@ -191,7 +193,7 @@ void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
           hasHex ? "a hex, where line " + first + " has none"
                  : "no hex, where line " + first + " has one",
           "a hex on every row or on none");
-    return;
+    return false;
   }
   if (hasHex) {
     std::uint64_t& first = scan.hexLine[static_cast<std::size_t>(sectorIndex(*value.hex))];
@@ -201,13 +203,26 @@ void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
             "hex " + std::string(number.data(), number.size()) + " again, first on line " +
                 std::to_string(first),
             "each hex once");
-      return;
+      return false;
     }
     first = lineNumber;
   }
   ++scan.worlds;
-  scan.summary.allegianceOrStars =
-      scan.summary.allegianceOrStars || !value.allegiance.empty() || !value.stars.empty();
+  scan.summary.allegianceOrStars = scan.file.reader.allegianceOrStars;
+  // The first world without a hex: it is read again with the rest.
+  if (!hasHex) return false;
+  return true;
+}
+
+// Reads a row for the check. Worlds with hexes, at most one a hex, are held
+// as they are read, so that the file need not be read again; those without
+// are read again world by world, in flat memory.
+void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
+  SectorFile& file = scan.file;
+  const bool hold = scan.worlds == 0 || scan.firstWorldHasHex;
+  std::vector<SectorWorld>& held = file.heldWorlds;
+  SectorWorld& value = hold ? held.emplace_back() : scan.value;
+  if (!checkRow(scan, lineNumber, line, hold, value) && hold) held.pop_back();
 }
 
 // A line before the layout is known that holds no world, kept for a
@@ -470,6 +485,7 @@ int openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& s
   ReadProblem notUtf8;
   for (;;) {
     Scan scan(file, summary);
+    file.reader = RowReader{};
     end = scanFile(scan, signalled);
     if (end != ScanEnd::NotUtf8) {
       if (end == ScanEnd::Checked) {
@@ -487,6 +503,7 @@ int openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& s
     summary = SectorFileSummary{};
     addProblem(problems, notUtf8);
     file.windows1252 = true;
+    file.heldWorlds.clear();
     if (const int result = startOver(file); result != kResultOk) {
       addProblem(problems, fileProblem("cannot read: " + systemReason(result)));
       end = ScanEnd::Stopped;
@@ -516,6 +533,7 @@ int openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& s
   summary.layout = file.layout;
   summary.keptColumns = file.header.kept;
   if (refused(problems)) {
+    file.heldWorlds = {};
     (void)closeSectorFile(file);
     return kResultOk;
   }
@@ -528,7 +546,12 @@ int openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& s
 
 int rewindSectorFile(SectorFile& file) {
   file.worldsLeft = file.worldCount;
-  return startOver(file);
+  return file.heldWorlds.empty() ? startOver(file) : kResultOk;
+}
+
+std::vector<SectorWorld> takeHeldWorlds(SectorFile& file) {
+  file.worldsLeft = 0;
+  return std::move(file.heldWorlds);
 }
 
 ReadProblem changedFileProblem() {
@@ -537,6 +560,10 @@ ReadProblem changedFileProblem() {
 
 NextWorld nextSectorWorld(SectorFile& file, SectorWorld& value) {
   if (file.worldsLeft == 0) return NextWorld::End;
+  if (!file.heldWorlds.empty()) {
+    value = file.heldWorlds[file.heldWorlds.size() - file.worldsLeft--];
+    return NextWorld::Got;
+  }
   RowProblem problem;
   for (;;) {
     bool got = false;
@@ -549,7 +576,7 @@ NextWorld nextSectorWorld(SectorFile& file, SectorWorld& value) {
     if (file.lineNumber < file.firstRowLine || !holdsWorld(file, file.text)) continue;
     std::size_t hexAt = 0;
     // The check of the whole file found its text readable.
-    if (file.lineTooLong || !readRow(file, false, file.text, value, hexAt, problem)) {
+    if (file.lineTooLong || !readRow(file, false, true, file.text, value, hexAt, problem)) {
       return NextWorld::Changed;
     }
     --file.worldsLeft;

@@ -1,10 +1,12 @@
 // Worlds read from a sector file in place of making them: our table (as
 // written now or in its older form) or the field's tab-delimited, column or
-// legacy layout, told from the content. The file is read twice: first
-// checked whole, keeping only counters and the hexes seen, then world by
-// world; standard input, and anything that is not a plain file, is copied to
-// an unlinked temporary file first. Nothing here ends the process: problems
-// and failures are handed back for the command to tell.
+// legacy layout, told from the content. The file is checked whole first:
+// worlds with hexes (at most one a hex, as a sector holds them) are held
+// from the check; worlds without are read again world by world, in flat
+// memory however many there are. Standard input, and anything that is not a
+// plain file, is copied to an unlinked temporary file first. Nothing here
+// ends the process: problems and failures are handed back for the command
+// to tell.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,7 @@ struct SectorFile {
   HeaderColumns header;            // the tab and column layouts: what each column holds
   std::vector<ColumnSpan> spans;   // the column layout: where each column stands
   RowReader reader;
+  std::vector<SectorWorld> heldWorlds;  // worlds with hexes, from the check
   std::uint64_t worldsLeft = 0;
   std::uint64_t worldCount = 0;
   int failure = 0;  // the result of the read that failed
@@ -81,6 +84,9 @@ enum class NextWorld {
 };
 // The worlds in the file's order.
 NextWorld nextSectorWorld(SectorFile& file, SectorWorld& value);
+// The worlds with hexes, all at once, in the file's order; none are left to
+// the file after.
+std::vector<SectorWorld> takeHeldWorlds(SectorFile& file);
 // The problem for NextWorld::Changed.
 ReadProblem changedFileProblem();
 

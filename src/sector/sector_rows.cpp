@@ -11,29 +11,23 @@
 
 namespace {
 
-// Where each tab of the line stands, then the end of the line; found eight
+// Where the next tab of the line stands from `at`, or its end; found eight
 // bytes at a time, where a lane of the word lights up for each tab (no lane
 // carries over into the next).
-void findTabs(std::string_view line, std::vector<std::size_t>& tabs) {
+inline std::size_t nextTab(std::string_view line, std::size_t at) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
-  tabs.clear();
-  std::size_t word = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    for (; word + 8 <= line.size(); word += 8) {
+    for (; at + 8 <= line.size(); at += 8) {
       std::uint64_t bytes = 0;
-      std::memcpy(&bytes, line.data() + word, 8);
+      std::memcpy(&bytes, line.data() + at, 8);
       const std::uint64_t others = bytes ^ 0x0909090909090909ULL;
-      for (std::uint64_t lit = ~(((others & kLowBits) + kLowBits) | others) & kHighBits; lit != 0;
-           lit &= lit - 1) {
-        tabs.push_back(word + static_cast<std::size_t>(std::countr_zero(lit)) / 8);
-      }
+      const std::uint64_t lit = ~(((others & kLowBits) + kLowBits) | others) & kHighBits;
+      if (lit != 0) return at + static_cast<std::size_t>(std::countr_zero(lit)) / 8;
     }
   }
-  for (; word < line.size(); ++word) {
-    if (line[word] == '\t') tabs.push_back(word);
-  }
-  tabs.push_back(line.size());
+  while (at < line.size() && line[at] != '\t') ++at;
+  return at;
 }
 
 bool isBlank(std::string_view text) {
@@ -56,8 +50,9 @@ std::string_view textWhat(WorldColumn column) {
 
 // One field of the tab-delimited or the column layout by its column; the
 // older table's UWP and bases in its own codes.
-bool readColumnField(WorldColumn column, std::string_view text, std::size_t at,
-                     const RowReader& reader, SectorWorld& value, RowProblem& problem) {
+[[gnu::always_inline]] inline bool readColumnField(WorldColumn column, std::string_view text,
+                                                   std::size_t at, RowReader& reader,
+                                                   SectorWorld& value, RowProblem& problem) {
   switch (column) {
     case WorldColumn::Hex: return readHex(text, at, value.hex, problem);
     case WorldColumn::Uwp:
@@ -70,12 +65,15 @@ bool readColumnField(WorldColumn column, std::string_view text, std::size_t at,
     case WorldColumn::Seed: return readSeed(text, at, value.seed, problem);
     default: break;
   }
-  // Texts: the check measures them, the read takes them; the check takes
-  // allegiance and stars too, for the summary to tell whether any has them.
-  if (reader.checking) {
-    if (!checkTextLength(text, at, textWhat(column), problem)) return false;
-    if (column != WorldColumn::Allegiance && column != WorldColumn::Stars) return true;
+  // Texts: the check measures them, and tells whether any world has an
+  // allegiance or stars; a read that takes them takes them.
+  if (reader.measure) {
+    if (text.size() > kLongestText) return textTooLong(text, at, textWhat(column), problem);
+    if ((column == WorldColumn::Allegiance || column == WorldColumn::Stars) && !isBlank(text)) {
+      reader.allegianceOrStars = true;
+    }
   }
+  if (!reader.take) return true;
   switch (column) {
     case WorldColumn::Name: value.name.assign(text); break;
     case WorldColumn::Bases:
@@ -245,8 +243,8 @@ bool readLegacyMiddle(std::string_view middle, std::size_t at, const RowReader& 
     if (!readZone(rest.substr(last + 1), at + last + 1, value.zone, problem)) return false;
     rest = rest.substr(0, last);
   }
-  if (reader.checking) return checkTextLength(rest, at, "remarks", problem);
-  assignItems(value.remarks, rest);
+  if (reader.measure && !checkTextLength(rest, at, "remarks", problem)) return false;
+  if (reader.take) assignItems(value.remarks, rest);
   return true;
 }
 
@@ -332,37 +330,64 @@ bool isSkippedLine(SectorLayout layout, std::string_view line) {
 bool readTabRow(std::string_view line, RowReader& reader, SectorWorld& value, std::size_t& hexAt,
                 RowProblem& problem) {
   clearWorld(value);
-  std::vector<std::size_t>& cuts = reader.cuts;
   const std::vector<WorldColumn>& columns = *reader.columns;
-  findTabs(line, cuts);
   hexAt = line.size();
   bool uwpSeen = false;
-  const std::size_t known = std::min(cuts.size(), columns.size());
+  bool more = true;  // the line has fields left
   std::size_t start = 0;
-  for (std::size_t index = 0; index < known; ++index) {
-    const std::size_t end = cuts[index];
-    const std::string_view field(line.data() + start, end - start);
-    const WorldColumn column = columns[index];
-    if (column == WorldColumn::Hex) hexAt = start;
-    if (column == WorldColumn::Uwp) uwpSeen = true;
-    // An empty field leaves the world as cleared, but for the UWP that
-    // every row needs and the place of a kept column's value.
-    if ((!field.empty() || column == WorldColumn::Uwp ||
-         (isKeptColumn(column) && !reader.checking)) &&
-        !readColumnField(column, field, start, reader, value, problem)) {
-      return false;
+  // Kept values side by side in the line go to the world in one piece, the
+  // tabs between them with them.
+  std::size_t keptFrom = 0;
+  std::size_t keptEnd = 0;
+  bool keptRun = false;
+  const auto endRun = [&] {
+    if (!keptRun) return;
+    value.kept += '\t';
+    value.kept.append(line.data() + keptFrom, keptEnd - keptFrom);
+    keptRun = false;
+  };
+  for (const WorldColumn column : columns) {
+    if (!more) {
+      // A row may end before its last columns: they are empty.
+      if (column == WorldColumn::Uwp) break;
+      if (isKeptColumn(column) && reader.take) {
+        endRun();
+        value.kept += '\t';
+      }
+      continue;
     }
+    const std::size_t end = nextTab(line, start);
+    const std::string_view field(line.data() + start, end - start);
+    if (isKeptColumn(column)) {
+      if (reader.measure && !checkTextLength(field, start, "a value", problem)) return false;
+      if (reader.take) {
+        if (!keptRun) keptFrom = start;
+        keptRun = true;
+        keptEnd = end;
+      }
+    } else {
+      endRun();
+      if (column == WorldColumn::Hex) hexAt = start;
+      if (column == WorldColumn::Uwp) uwpSeen = true;
+      // An empty field leaves the world as cleared, but for the UWP that
+      // every row needs.
+      if ((!field.empty() || column == WorldColumn::Uwp) &&
+          !readColumnField(column, field, start, reader, value, problem)) {
+        return false;
+      }
+    }
+    more = end < line.size();
     start = end + 1;
   }
-  for (std::size_t index = known; index < columns.size(); ++index) {
-    if (isKeptColumn(columns[index]) && !reader.checking) value.kept += '\t';
-  }
-  for (std::size_t index = known; index < cuts.size(); ++index) {
-    if (!isBlank(line.substr(start, cuts[index] - start))) {
+  endRun();
+  while (more) {
+    const std::size_t end = nextTab(line, start);
+    if (!isBlank(line.substr(start, end - start))) {
       return rowProblem(problem, start, "a field past the header's last column",
                         "one field for each of its " + std::to_string(columns.size()) + " columns");
     }
-    start = cuts[index] + 1;
+    more = end < line.size();
+    start = end + 1;
   }
   if (!uwpSeen) return rowProblem(problem, line.size(), "no UWP", "a UWP such as A788899-C");
   return true;
@@ -400,8 +425,8 @@ bool readColumnRow(std::string_view line, RowReader& reader, SectorWorld& value,
   return true;
 }
 
-bool readLegacyRow(std::string_view line, const RowReader& reader, SectorWorld& value,
-                   std::size_t& hexAt, RowProblem& problem) {
+bool readLegacyRow(std::string_view line, RowReader& reader, SectorWorld& value, std::size_t& hexAt,
+                   RowProblem& problem) {
   clearWorld(value);
   hexAt = 0;
   if (const std::size_t tab = line.find('\t'); tab != std::string_view::npos) {
@@ -414,11 +439,8 @@ bool readLegacyRow(std::string_view line, const RowReader& reader, SectorWorld& 
   }
   hexAt = anchor->hex;
   const std::string_view name = trimmedBlanks(line.substr(0, anchor->hex));
-  if (reader.checking) {
-    if (!checkTextLength(name, 0, "a name", problem)) return false;
-  } else {
-    value.name.assign(name);
-  }
+  if (reader.measure && !checkTextLength(name, 0, "a name", problem)) return false;
+  if (reader.take) value.name.assign(name);
   if (!readHex(line.substr(anchor->hex, 4), anchor->hex, value.hex, problem) ||
       !readUwp(line.substr(anchor->uwp, kUwpLength), anchor->uwp, UwpDigits::Legacy, value.uwp,
                problem)) {
@@ -438,13 +460,17 @@ bool readLegacyRow(std::string_view line, const RowReader& reader, SectorWorld& 
     const std::size_t allegiance = line.find_first_not_of(' ', pbg + 3);
     const std::string_view stars = line.substr(allegiance + 2);
     const std::string_view starsText = trimmedBlanks(stars);
-    if (reader.checking &&
-        !checkTextLength(starsText, allegiance + 2 + stars.find(starsText.substr(0, 1)), "stars",
-                         problem)) {
-      return false;
+    if (reader.measure) {
+      if (!checkTextLength(starsText, allegiance + 2 + stars.find(starsText.substr(0, 1)), "stars",
+                           problem)) {
+        return false;
+      }
+      reader.allegianceOrStars = true;
     }
-    value.allegiance.assign(line.substr(allegiance, 2));
-    assignItems(value.stars, stars);
+    if (reader.take) {
+      value.allegiance.assign(line.substr(allegiance, 2));
+      assignItems(value.stars, stars);
+    }
   }
   return true;
 }

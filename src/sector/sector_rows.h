@@ -58,19 +58,22 @@ bool isSkippedLine(SectorLayout layout, std::string_view line);
 
 // The rows: the world as the line gives it, and the byte where its hex
 // stands (where it would stand when it has none). False with the problem.
-// `checking`: for the check of the whole file, which reads only what has
-// rules of its own and measures the texts. `cuts` is room for where the
-// fields stand, kept from row to row.
+// The check of the whole file measures the texts (`measure`) and notes an
+// allegiance or stars; a read that does not `take` the texts reads only
+// what has rules of its own. `cuts` is room for where the fields stand,
+// kept from row to row.
 struct RowReader {
   const std::vector<WorldColumn>* columns = nullptr;  // the tab and column layouts'
   const std::vector<ColumnSpan>* spans = nullptr;     // the column layout's
   bool olderTable = false;
-  bool checking = false;
+  bool measure = false;
+  bool take = true;
   std::vector<std::size_t> cuts;
+  bool allegianceOrStars = false;  // the check met a world with either
 };
 bool readTabRow(std::string_view line, RowReader& reader, SectorWorld& value, std::size_t& hexAt,
                 RowProblem& problem);
 bool readColumnRow(std::string_view line, RowReader& reader, SectorWorld& value, std::size_t& hexAt,
                    RowProblem& problem);
-bool readLegacyRow(std::string_view line, const RowReader& reader, SectorWorld& value,
-                   std::size_t& hexAt, RowProblem& problem);
+bool readLegacyRow(std::string_view line, RowReader& reader, SectorWorld& value, std::size_t& hexAt,
+                   RowProblem& problem);

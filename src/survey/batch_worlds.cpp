@@ -1,13 +1,14 @@
 #include "survey/batch_worlds.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "generation/generate_world.h"
 #include "generation/starport_selection.h"
 #include "generation/world_record.h"
 #include "sector/hex_grid.h"
 #include "sector/world_columns.h"
-#include "survey/sector_input.h"
 
 void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& value) {
   seedRandom(seed);
@@ -78,14 +79,14 @@ std::string newWorldKept(const std::vector<KeptColumn>& kept, const SectorWorld*
 
 std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SectorFileSummary& summary,
                                        const SurveyOptions& survey, std::uint64_t runSeed) {
-  // At most one world a hex: the file's check saw to it.
-  std::vector<SectorWorld> worlds;
+  // At most one world a hex: the file's check saw to it, and holds them.
+  std::vector<SectorWorld> worlds = takeHeldWorlds(file);
+  worlds.reserve(worlds.size() + survey.reroll.size());
+  const std::size_t read = worlds.size();
   SectorWorld value;
-  while (nextWorldOrStop(file, value)) worlds.push_back(value);
   if (!survey.reroll.empty()) {
     HexNames names;
     startHexNames(names, runSeed);
-    const std::size_t read = worlds.size();
     for (const Hex& hex : survey.reroll) {
       drawHexWorld(names, runSeed, survey, hex, value);
       const auto same = std::find_if(worlds.begin(), worlds.end(),
@@ -101,11 +102,20 @@ std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SectorFileSummary
       }
     }
   }
+  // In hex order, each world moved once: a sort moved them many times, a
+  // sixth of a row's instructions.
   const HexArea area = surveyArea(survey);
-  std::erase_if(worlds, [&](const SectorWorld& held) { return !area.holds(*held.hex); });
-  std::stable_sort(worlds.begin(), worlds.end(),
-                   [](const SectorWorld& one, const SectorWorld& other) {
-                     return sectorIndex(*one.hex) < sectorIndex(*other.hex);
-                   });
-  return worlds;
+  std::array<std::int32_t, kSectorHexes> inHex;
+  inHex.fill(-1);
+  for (std::size_t i = 0; i < worlds.size(); ++i) {
+    if (area.holds(*worlds[i].hex)) {
+      inHex[static_cast<std::size_t>(sectorIndex(*worlds[i].hex))] = static_cast<std::int32_t>(i);
+    }
+  }
+  std::vector<SectorWorld> ordered;
+  ordered.reserve(worlds.size());
+  for (const std::int32_t i : inHex) {
+    if (i >= 0) ordered.push_back(std::move(worlds[static_cast<std::size_t>(i)]));
+  }
+  return ordered;
 }

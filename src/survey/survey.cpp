@@ -165,7 +165,9 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
     const std::vector<SectorWorld> worlds = survey.fromPath
                                                 ? readHexWorlds(from, summary, survey, runSeed)
                                                 : generateHexWorlds(survey, runSeed);
-    for (const SectorWorld& value : worlds) measureColumns(batch.widths, value);
+    if (survey.format == SurveyFormat::Column) {
+      for (const SectorWorld& value : worlds) measureColumns(batch.widths, value);
+    }
     writeHeader(batch);
     for (const SectorWorld& value : worlds) writeWorld(batch, value);
     if (survey.mapPath || survey.metadataPath) {
