@@ -52,7 +52,8 @@ bool checkText(std::string_view text, bool tabs, TextFault& out) {
     const std::uint64_t blankOrMore = low + 0x6060606060606060ULL;
     const std::uint64_t delete_ = low + 0x0101010101010101ULL;
     const std::uint64_t tabless = word ^ 0x0909090909090909ULL;
-    const std::uint64_t notTab = ((tabless & kLowBits) + kLowBits) | tabless;
+    const std::uint64_t notTab =
+        tabs ? ((tabless & kLowBits) + kLowBits) | tabless : ~std::uint64_t{0};
     if (((word | delete_ | (~blankOrMore & notTab)) & kHighBits) != 0) break;
     i += 8;
   }

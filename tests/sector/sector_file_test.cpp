@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sector/file_text.h"
 #include "sector/sector_test_support.h"
 #include "sector/world_table.h"
 #include "survey/read_problems.h"
@@ -21,6 +23,7 @@ struct Reading {
   bool read = false;
   SectorFileSummary summary;
   std::vector<std::string> worlds;  // each as described below
+  std::vector<std::string> kept;    // each world's kept values, '|' between them
   std::vector<std::string> problems;
 };
 
@@ -58,6 +61,9 @@ Reading readSectorFile(const std::string& path) {
   SectorWorld value;
   while (reading.read && nextSectorWorld(file, value) == NextWorld::Got) {
     reading.worlds.push_back(described(value));
+    std::string kept = value.kept.empty() ? "" : value.kept.substr(1);
+    std::replace(kept.begin(), kept.end(), '\t', '|');
+    reading.kept.push_back(kept);
   }
   EXPECT_EQ(closeSectorFile(file), 0);
   return reading;
@@ -210,6 +216,77 @@ TEST_F(SectorFileTest, FieldTabLayoutInAnyOrder) {
                                 "2040|Ōkoro Prime|X000000-0|A|||G|||||0",
                                 "0101||G000000-0|Z*|||F|000|--|||0",
                             }));
+  // The columns besides ours, kept in the file's order under its names.
+  EXPECT_EQ(reading.summary.keptColumns,
+            (std::vector<KeptColumn>{{WorldColumn::Sector, "Sector"},
+                                     {WorldColumn::Subsector, "SS"},
+                                     {WorldColumn::Importance, "{Ix}"},
+                                     {WorldColumn::Economic, "(Ex)"},
+                                     {WorldColumn::Cultural, "[Cx]"},
+                                     {WorldColumn::Nobility, "Nobility"},
+                                     {WorldColumn::Worlds, "W"},
+                                     {WorldColumn::ResourceUnits, "RU"}}));
+  EXPECT_EQ(reading.kept, (std::vector<std::string>{"Spin|C|{ 4 }|(D7E+5)|[9C6D]|BcCeF|8|2940",
+                                                    "Spin|C||||||", "Spin|C||||||"}));
+}
+
+// A value of '?' is not known: kept as the file wrote it, never refused; so
+// is the X placeholder of a UWP. '-' is an empty code.
+TEST_F(SectorFileTest, WhatAFileDoesNotKnowIsKeptAsItWroteIt) {
+  const Reading reading = read("f",
+                               "Hex\tName\tUWP\tBases\tZone\tPBG\tAllegiance\tStars\tRemarks\n"
+                               "0101\t?\t??????\?-?\t?\t?\t???\t?\t?\t?\n"
+                               "0102\tTau\tX758??\?-?\t-\t-\t?34\t\t\t\n"
+                               "0103\tPlace\tXXXXXXX-X\t\t\t?\n"
+                               "0104\tMix\tA7X5?9X-?\tM?\t\t1?X\n");
+  ASSERT_TRUE(reading.read) << reading.problems.front();
+  EXPECT_EQ(reading.worlds, (std::vector<std::string>{
+                                "0101|?|??????\?-?|?||?|?|???|?|?||0",
+                                "0102|Tau|X758??\?-?||||G|?34||||0",
+                                "0103|Place|XXXXXXX-X||||G|???||||0",
+                                "0104|Mix|A7X5?9X-?|M?|||G|1?X||||0",
+                            }));
+  // The value holds them as not known, and writes them back as it read them.
+  SectorFile file;
+  SectorFileSummary summary;
+  ASSERT_EQ(
+      openSectorFile(file, put("f", "Hex\tName\tUWP\tPBG\n0102\tT\tX758?X?-?\t?34\n"), summary), 0);
+  SectorWorld value;
+  ASSERT_EQ(nextSectorWorld(file, value), NextWorld::Got);
+  EXPECT_EQ(value.uwp.values,
+            (std::array<std::int16_t, 7>{7, 5, 8, kDigitNotKnown, kDigitPlaceholder, kDigitNotKnown,
+                                         kDigitNotKnown}));
+  EXPECT_EQ(*value.pbg, (std::array<std::int16_t, 3>{kDigitNotKnown, 3, 4}));
+  std::string row;
+  appendWorldRow(row, "0102", value, false);
+  EXPECT_EQ(row, "0102\tT\tX758?X?-?\t\t\t\t\t?34\t\t\n");
+  EXPECT_EQ(closeSectorFile(file), 0);
+}
+
+// The column layout's short names, read in the tab layout too; the columns
+// kept in every layout that has a header.
+TEST_F(SectorFileTest, ShortNamesInEveryLayout) {
+  const Reading tab = read("f",
+                           "Hex\tName\tUWP\tB\tZ\tA\tN\tW\tStellar\n"
+                           "0101\tAmber\tA000000-0\tNS\tA\tIm\tBc\t3\tG2 V\n"
+                           "0102\tRed\tB000000-0\tS\tR\tZh\n");
+  ASSERT_TRUE(tab.read) << tab.problems.front();
+  EXPECT_EQ(tab.worlds, (std::vector<std::string>{"0101|Amber|A000000-0|NS|||A||Im|G2 V||0",
+                                                  "0102|Red|B000000-0|S|||R||Zh|||0"}));
+  EXPECT_EQ(tab.summary.keptColumns,
+            (std::vector<KeptColumn>{{WorldColumn::Nobility, "N"}, {WorldColumn::Worlds, "W"}}));
+  EXPECT_EQ(tab.kept, (std::vector<std::string>{"Bc|3", "|"}));
+  const Reading column = read("f",
+                              "Hex  UWP       Nobility   B  RU Z Extra\n"
+                              "---- --------- ---------- -- -- - -----\n"
+                              "0101 A000000-0 Bc         NS -3 A x y\n");
+  ASSERT_TRUE(column.read) << column.problems.front();
+  EXPECT_EQ(column.worlds, (std::vector<std::string>{"0101||A000000-0|NS|||A|||||0"}));
+  EXPECT_EQ(column.summary.keptColumns,
+            (std::vector<KeptColumn>{{WorldColumn::Nobility, "Nobility"},
+                                     {WorldColumn::ResourceUnits, "RU"},
+                                     {WorldColumn::Other, "Extra"}}));
+  EXPECT_EQ(column.kept, (std::vector<std::string>{"Bc|-3|x y"}));
 }
 
 // The column layout as our writer makes it: widths counted in characters,
@@ -265,6 +342,162 @@ TEST_F(SectorFileTest, LegacyLayout) {
                                 "0103|Shiny New World|A9C7A89-F|S||Hi In Cp|G|910|Zh|G2 V||0",
                                 "0104|Pax Rulin.|C000000-0|||As|G|123|C-|||0",
                             }));
+}
+
+// Legacy files as they come: a title, credits and other free text before
+// the worlds, and a header without its line of dashes, skipped with a
+// warning each; a name up to the hex, digits in an allegiance, eHex and '?'
+// in the PBG, '-' for no base, I for 18, blanks and tabs at a line's end.
+TEST_F(SectorFileTest, LegacyFilesAsTheyCome) {
+  const Reading reading =
+      read("reach.sec",
+           "The Spinward Reach\n"
+           "Mapped by the Survey, 1105\n"
+           "3 4\n"
+           "# a remark\n"
+           "Name            Hex  UWP       B Remarks    Z PBG Al Stellar\n"
+           "Jackie's World1635 A98A515-C - Ni            00A V5 G2 V \t\n"
+           "Regina          1910 A788899-C A Ri Pa Ph   A 703 Im F7 V BD M3 V  \n"
+           "a note between the worlds\n"
+           "Old One         0101 B68497I-9   Lo Ni        ?34 Im\n");
+  ASSERT_TRUE(reading.read) << reading.problems.front();
+  EXPECT_EQ(reading.summary.layout, SectorLayout::Legacy);
+  EXPECT_EQ(reading.worlds, (std::vector<std::string>{
+                                "1635|Jackie's World|A98A515-C|||Ni|G|00A|V5|G2 V||0",
+                                "1910|Regina|A788899-C|A||Ri Pa Ph|A|703|Im|F7 V BD M3 V||0",
+                                "0101|Old One|B68497J-9|||Lo Ni|G|?34|Im|||0",
+                            }));
+  EXPECT_EQ(reading.problems,
+            (std::vector<std::string>{
+                "reach.sec:1:1: warning: no hex and UWP: not a world line (skipped)\n",
+                "reach.sec:2:1: warning: no hex and UWP: not a world line (skipped)\n",
+                "reach.sec:3:1: warning: no hex and UWP: not a world line (skipped)\n",
+                "reach.sec:5:1: warning: a header without its line of dashes (skipped)\n",
+                "reach.sec:8:1: warning: no hex and UWP: not a world line (skipped)\n",
+            }));
+  // A column header over dashes that names no column is a title too.
+  const Reading titled = read("f",
+                              "My Sector\n"
+                              "---------\n"
+                              "Regina 1910 A788899-C A Ri Pa Ph A 703 Im F7 V\n");
+  ASSERT_TRUE(titled.read) << titled.problems.front();
+  EXPECT_EQ(titled.worlds.size(), 1u);
+  EXPECT_EQ(titled.problems.size(), 2u);
+}
+
+// A file that is not UTF-8 is read as Windows-1252, with one warning at its
+// first byte that is none; the five bytes Windows-1252 leaves undefined are
+// C1 controls, refused.
+TEST_F(SectorFileTest, AFileThatIsNotUtf8IsReadAsWindows1252) {
+  const Reading reading = read("f",
+                               "Hex\tName\tUWP\n"
+                               "0101\tAlpha\tA000000-0\n"
+                               "0102\tCaf\xE9 \x80\x93\tA000000-0\n"
+                               "0103\tNa\xEFve\tA000000-0\n");
+  ASSERT_TRUE(reading.read) << reading.problems.front();
+  EXPECT_EQ(reading.worlds, (std::vector<std::string>{
+                                "0101|Alpha|A000000-0||||G|||||0",
+                                "0102|Caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9C|A000000-0||||G|||||0",
+                                "0103|Na\xC3\xAFve|A000000-0||||G|||||0",
+                            }));
+  EXPECT_EQ(reading.problems,
+            std::vector<std::string>{
+                "f:3:9: warning: byte 0xE9 not UTF-8 (the file read as Windows-1252)\n"});
+  EXPECT_EQ(read("f", "Hex\tName\tUWP\n0101\tX\x8D\tA000000-0\n").problems,
+            (std::vector<std::string>{
+                "f:2:7: warning: byte 0x8D not UTF-8 (the file read as Windows-1252)\n",
+                "f:2:7: a control character, U+008D (text without control characters; tabs only "
+                "between fields)\n"}));
+}
+
+// What a terminal, an editor or a browser would act on is refused where it
+// stands, shown by its code and never as itself.
+TEST_F(SectorFileTest, CharactersNoOutputMayCarryAreRefused) {
+  const struct {
+    std::string character;
+    std::string problem;
+  } cases[] = {
+      {"\x1B",
+       "a control character, 0x1B (text without control characters; tabs only between "
+       "fields)"},
+      {"\x7F",
+       "a control character, 0x7F (text without control characters; tabs only between "
+       "fields)"},
+      {"\xC2\x85",
+       "a control character, U+0085 (text without control characters; tabs only "
+       "between fields)"},
+      {"\xC2\x9B",
+       "a control character, U+009B (text without control characters; tabs only "
+       "between fields)"},
+      {"\xE2\x80\xAE",
+       "a bidirectional control, U+202E (text without bidirectional overrides or "
+       "isolates)"},
+      {"\xE2\x80\xAA",
+       "a bidirectional control, U+202A (text without bidirectional overrides or "
+       "isolates)"},
+      {"\xE2\x81\xA9",
+       "a bidirectional control, U+2069 (text without bidirectional overrides or "
+       "isolates)"},
+      {"\xEF\xBF\xBE", "a noncharacter, U+FFFE (text without noncharacters)"},
+      {"\xEF\xBF\xBF", "a noncharacter, U+FFFF (text without noncharacters)"},
+  };
+  for (const auto& c : cases) {
+    const Reading reading =
+        read("f", "Hex\tName\tUWP\n0101\t\xC5\x8Ckoro" + c.character + "\tA000000-0\n");
+    EXPECT_EQ(reading.problems, std::vector<std::string>{"f:2:11: " + c.problem + "\n"});
+  }
+  // The metadata's reader checks its texts the same way, where no tab
+  // stands between fields; a surrogate written in UTF-8 is no UTF-8.
+  TextFault fault;
+  EXPECT_FALSE(checkText("Name\tOther", false, fault));
+  EXPECT_EQ(fault.what + " (" + fault.expected + ")",
+            "a control character, 0x09 (text without control characters)");
+  EXPECT_FALSE(checkText("ab\xED\xA0\x80", false, fault));
+  EXPECT_EQ(fault.at, 2u);
+  EXPECT_EQ(fault.what, "a surrogate, U+D800");
+  EXPECT_TRUE(fault.notUtf8);
+  EXPECT_TRUE(
+      checkText("\xC2\xA0\xE2\x80\xA9\xE2\x81\xAA\xEF\xBF\xBD\xF0\x9F\x9A\x80", false, fault));
+}
+
+// Comment lines before the first world, for the names they may give: in
+// any layout, before and after a tab header, their text after '#' and its
+// blanks; at most kMostCommentLines of them, and none after a world.
+TEST_F(SectorFileTest, CommentLinesBeforeTheFirstWorld) {
+  const Reading reading = read("f",
+                               "# Sector: Spinward Marches\n"
+                               "\n"
+                               "#Subsector A:  Cronor \n"
+                               "Hex\tName\tUWP\n"
+                               "\n"
+                               "#   Seed: 7\n"
+                               "0101\tA\tA000000-0\n"
+                               "# later\n"
+                               "0102\tB\tA000000-0\n");
+  ASSERT_TRUE(reading.read) << reading.problems.front();
+  EXPECT_EQ(reading.worlds.size(), 2u);
+  EXPECT_EQ(reading.summary.comments,
+            (std::vector<CommentLine>{
+                {1, "Sector: Spinward Marches"}, {3, "Subsector A:  Cronor"}, {6, "Seed: 7"}}));
+  const Reading legacy = read("f", "# Sector: Reach\nRegina 1910 A788899-C A Ri A 703 Im F7 V\n");
+  EXPECT_EQ(legacy.summary.comments, (std::vector<CommentLine>{{1, "Sector: Reach"}}));
+  std::string many;
+  for (int i = 1; i <= 70; ++i) many += "# " + std::to_string(i) + "\n";
+  const Reading first = read("f", many + "Hex\tName\tUWP\n0101\tA\tA000000-0\n");
+  ASSERT_EQ(first.summary.comments.size(), kMostCommentLines);
+  EXPECT_EQ(first.summary.comments.back(), (CommentLine{64, "64"}));
+}
+
+// Warnings come as refusals do: at most 20, then the count of the rest, and
+// the file is read all the same.
+TEST_F(SectorFileTest, TwentyWarningsThenTheCountOfTheRest) {
+  std::string file;
+  for (int line = 0; line < 23; ++line) file += "A line of the title\n";
+  const Reading reading = read("f", file + "Regina 1910 A788899-C A Ri A 703 Im F7 V\n");
+  ASSERT_TRUE(reading.read);
+  ASSERT_EQ(reading.problems.size(), 21u);
+  EXPECT_EQ(reading.problems[19], "f:20:1: warning: no hex and UWP: not a world line (skipped)\n");
+  EXPECT_EQ(reading.problems[20], "f: 3 more warnings\n");
 }
 
 // Each line that cannot be read, with its place and what was expected.
