@@ -44,16 +44,16 @@ std::optional<int> eHexValue(char digit) {
 
 namespace {
 
-// A UWP digit a look-up, in each alphabet, from kDigitPlaceholder (X) and
-// kDigitNotKnown ('?') to 33; '?' for the rest. Made as the program
-// starts, so that a look-up asks nothing first.
-constexpr int kLowestDigit = kDigitPlaceholder;
+// A UWP digit a look-up, in each alphabet, by the value's low byte: 0 to
+// 33, kDigitPlaceholder (X) and kDigitNotKnown ('?'); '?' for the rest (no
+// value held is past a byte either way). Made as the program starts, so
+// that a look-up asks nothing first.
 const auto kUwpDigits = [] {
-  std::array<std::array<char, 36>, 2> digits{};
-  for (int value = kLowestDigit; value <= 33; ++value) {
-    const auto at = static_cast<std::size_t>(value - kLowestDigit);
-    digits[0][at] = value == kDigitPlaceholder ? 'X' : profileDigitOf(value);
-    digits[1][at] = value == kDigitPlaceholder ? 'X' : eHexDigit(value);
+  std::array<std::array<char, 256>, 2> digits{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    const int value = static_cast<std::int8_t>(static_cast<std::uint8_t>(byte));
+    digits[0][byte] = value == kDigitPlaceholder ? 'X' : profileDigitOf(value);
+    digits[1][byte] = value == kDigitPlaceholder ? 'X' : eHexDigit(value);
   }
   return digits;
 }();
@@ -62,11 +62,7 @@ const auto kUwpDigits = [] {
 
 char* putUwp(char* at, const Uwp& uwp, DigitAlphabet alphabet) {
   const auto& digits = kUwpDigits[alphabet == DigitAlphabet::Profile ? 0 : 1];
-  const auto digit = [&](std::int16_t value) {
-    return digits[value >= kLowestDigit && value <= 33
-                      ? static_cast<std::size_t>(value - kLowestDigit)
-                      : static_cast<std::size_t>(kDigitNotKnown - kLowestDigit)];
-  };
+  const auto digit = [&](std::int16_t value) { return digits[static_cast<std::uint8_t>(value)]; };
   const auto& v = uwp.values;
   const std::array<char, kUwpLength> text = {uwp.starport, digit(v[0]), digit(v[1]),
                                              digit(v[2]),  digit(v[3]), digit(v[4]),
