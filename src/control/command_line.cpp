@@ -16,6 +16,8 @@
 #include "console/result_codes.h"
 #include "control/usage_text.h"
 #include "sector/hex_grid.h"
+#include "sector/sector_metadata.h"
+#include "sector/text_check.h"
 #include "sector/world_names.h"
 
 #ifndef CORVANDER_VERSION
@@ -42,6 +44,7 @@ enum : int {
   kDpiOption,
   kFromOption,
   kRerollOption,
+  kNameOption,
   kOptionCount
 };
 
@@ -71,6 +74,8 @@ constexpr OptionWords kOptions[] = {
     {"dpi", required_argument, kDpiOption, "a number from 30 to 1200"},
     {"from", required_argument, kFromOption, "a file name, or - for standard input"},
     {"reroll", required_argument, kRerollOption, "hexes from 0101 to 3240, separated by commas"},
+    {"name", required_argument, kNameOption,
+     "a name of 1 to 1000 characters, without control characters or bidirectional overrides"},
 };
 constexpr std::size_t kOptionTableSize = std::size(kOptions);
 
@@ -257,6 +262,28 @@ std::optional<std::vector<Hex>> hexListValue(std::string_view text) {
   }
 }
 
+// A sector's name: blanks at its ends dropped and runs of them as one, as
+// names read are; every character one that may be shown.
+std::optional<std::string> nameValue(std::string_view text) {
+  std::string name;
+  bool blank = false;
+  std::size_t characters = 0;
+  for (const char c : text) {
+    if (c == ' ') {
+      blank = !name.empty();
+      continue;
+    }
+    if (blank) name += ' ';
+    blank = false;
+    name += c;
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  }
+  if (name.empty() || characters > kLongestSectorName || firstRefusedCharacter(name)) {
+    return std::nullopt;
+  }
+  return name;
+}
+
 template <typename Value>
 bool take(const std::optional<Value>& value, Value& into) {
   if (value) into = *value;
@@ -292,6 +319,12 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
     }
     case kFromOption: survey.fromPath = std::string(text); return !text.empty();
     case kRerollOption: return take(hexListValue(text), survey.reroll);
+    case kNameOption: {
+      std::string name;
+      if (!take(nameValue(text), name)) return false;
+      survey.sectorName = std::move(name);
+      return true;
+    }
     default: return true;
   }
 }
@@ -320,7 +353,7 @@ std::string conflictOf(const RunOptions& options, int modeOptions, const Given& 
     return refusal("--density makes hexes: it cannot be given with --from");
   }
   if (given[kDensityOption] && !hexes) return refusal("--density needs --subsector or --sector");
-  for (const int value : {kMapOption, kMetadataOption}) {
+  for (const int value : {kMapOption, kMetadataOption, kNameOption}) {
     if (given[value] && !hexes && !fromFile) {
       return refusal(longName(value) + " needs --subsector, --sector or --from");
     }

@@ -18,7 +18,8 @@ struct MapContent {
   const SectorNames& names;
   const std::vector<SectorWorld>& worlds;
   const std::vector<Route>& routes;
-  std::uint64_t runSeed = 0;
+  // The seed of made worlds; none for worlds read from a file.
+  std::optional<std::uint64_t> runSeed;
   // The words after the seed under a heading: "Standard nature, starports
   // rolled, density standard (3 in 6)".
   std::string_view answers;

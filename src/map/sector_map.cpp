@@ -61,27 +61,33 @@ void appendHeading(std::string& out, MapPoint at, double size, std::string_view 
 }
 
 // The seed and the answers: "Sector: Marlowe Reach. Seed 7; Standard nature,
-// ...", the sector first on a subsector's page where it has a name.
+// ...", the sector first on a subsector's page where it has a name; no seed
+// for worlds read from a file.
 std::string headingLine(const MapContent& map, bool withSector) {
   std::string line;
   if (withSector && !map.names.sector.empty()) {
     line = sectorHeading(map.names);
     line += ". ";
   }
-  line += "Seed ";
-  appendNumber(line, map.runSeed);
-  line += "; ";
+  if (map.runSeed) {
+    line += "Seed ";
+    appendNumber(line, *map.runSeed);
+    line += "; ";
+  }
   line += map.answers;
   return line;
 }
 
-// A sheet's start: its SVG titled "<heading>, seed N", and the heading in
-// bold at `at` over the line of the seed and the answers.
+// A sheet's start: its SVG titled "<heading>, seed N" (the heading alone
+// without a seed), and the heading in bold at `at` over the line of the
+// seed and the answers.
 void appendPageStart(std::string& out, const MapContent& map, SheetSize sheet,
                      std::string_view heading, bool withSector, MapPoint at, double size) {
   std::string title(heading);
-  title += ", seed ";
-  appendNumber(title, map.runSeed);
+  if (map.runSeed) {
+    title += ", seed ";
+    appendNumber(title, *map.runSeed);
+  }
   appendSvgStart(out, sheet.width, sheet.height, title);
   appendHeading(out, at, size, heading, headingLine(map, withSector));
 }

@@ -14,6 +14,7 @@
 #include "console/result_codes.h"
 #include "sector/file_text.h"
 #include "sector/hex_grid.h"
+#include "sector/text_check.h"
 
 namespace {
 
@@ -258,10 +259,12 @@ void warnPending(Scan& scan, bool lastIsHeader) {
   scan.pending.clear();
 }
 
+// A comment line before the first world, kept for the names it may give;
+// tabs are blanks in it, as in the names it gives.
 void keepComment(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
   std::vector<CommentLine>& comments = scan.summary.comments;
   if (scan.rowSeen || comments.size() == kMostCommentLines) return;
-  const std::size_t text = std::min(line.find_first_not_of(' ', 1), line.size());
+  const std::size_t text = std::min(line.find_first_not_of(" \t", 1), line.size());
   comments.push_back({lineNumber, std::string(line.substr(text))});
 }
 

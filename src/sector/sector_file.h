@@ -42,6 +42,9 @@ struct SectorFileSummary {
   // The file's columns besides ours, in its order, under its names: each
   // world holds its values of them (SectorWorld::kept).
   std::vector<KeptColumn> keptColumns;
+  // The first kMostCommentLines comment lines before the first world; a
+  // line holding a character that checkText refuses is a problem, in a
+  // comment too.
   std::vector<CommentLine> comments;
   // The file is read when none of them is a refusal; problems of the file
   // as a whole (it cannot be opened, it is no sector file) have line 0.

@@ -1,15 +1,23 @@
 #include "survey/map_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 
+#include "console/file_links.h"
 #include "console/runtime_error.h"
 #include "console/text_file.h"
 #include "map/map_render.h"
 #include "map/sector_map.h"
 #include "report/world_words.h"
 #include "sector/routes.h"
+#include "sector/text_check.h"
+#include "sector/xml_reader.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0504; }
 
@@ -61,8 +69,8 @@ void writeMap(const SurveyOptions& survey, const MapContent& content) {
 
 std::string mapAnswers(const SurveyOptions& survey) {
   if (survey.fromPath) {
-    return "worlds read from " +
-           (*survey.fromPath == "-" ? std::string("standard input") : *survey.fromPath);
+    return "Worlds read from " + (*survey.fromPath == "-" ? std::string("standard input")
+                                                          : shownText(*survey.fromPath, 200));
   }
   std::string text(natureName(survey.nature));
   text += " nature, ";
@@ -77,6 +85,83 @@ std::string mapAnswers(const SurveyOptions& survey) {
   return text;
 }
 
+namespace {
+
+// The metadata's path as its problems name it, on one line.
+std::string shownPath(const std::string& path) { return shownText(path, path.size()); }
+
+// "FILE: words", or "FILE:LINE:COLUMN: words" with the place.
+[[noreturn]] void refuseMetadata(const std::string& path, std::string_view words,
+                                 std::string_view place = {}) {
+  stopWithWords(kUnreadableFile,
+                shownPath(path) + std::string(place) + ": " + std::string(words) + "\n");
+}
+
+// The whole of a plain file, at most kLongestMetadata bytes; stops with
+// its problem.
+std::string wholeMetadata(const std::string& path, int descriptor) {
+  std::string text;
+  ByteReader reader;
+  reader.descriptor = descriptor;
+  for (;;) {
+    const int result = fillReader(reader);
+    if (result == kStoppedBySignal) check(result);
+    if (result != kResultOk) {
+      (void)close(descriptor);
+      refuseMetadata(path, "cannot read: " + std::string(std::strerror(result)) +
+                               " (a metadata file to keep, or none)");
+    }
+    if (!hasUnreadBytes(reader)) break;
+    const auto bytes = unreadBytes(reader);
+    text.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    reader.start = reader.end;
+    if (text.size() > kLongestMetadata) {
+      (void)close(descriptor);
+      refuseMetadata(path, "larger than 4 MiB (one sector's metadata)");
+    }
+  }
+  (void)close(descriptor);
+  return text;
+}
+
+}  // namespace
+
+bool readExistingMetadata(const std::string& path, SectorMetadata& metadata) {
+  LinkEnd end;
+  std::string_view why;
+  struct stat status {};
+  if (followLinks(path, end, why) != kResultOk || !end.exists ||
+      stat(end.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return false;
+  }
+  int descriptor = -1;
+  const int opened =
+      openDescriptor(end.path.c_str(), O_RDONLY | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, descriptor);
+  if (opened == kStoppedBySignal) check(opened);
+  if (opened != kResultOk) {
+    refuseMetadata(path, "cannot read: " + std::string(std::strerror(opened)) +
+                             " (a metadata file to keep, or none)");
+  }
+  // What was opened is what was looked at: a plain file still.
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    (void)close(descriptor);
+    return false;
+  }
+  const std::string text = wholeMetadata(path, descriptor);
+  if (text.empty()) {
+    refuseMetadata(path,
+                   "not one sector's metadata: it is empty (the XML of one sector, its "
+                   "root element Sector)");
+  }
+  MetadataProblem problem;
+  if (!readSectorMetadata(text, metadata, problem)) {
+    const TextPlace place = placeOf(text, problem.at);
+    refuseMetadata(path, problem.words,
+                   ":" + std::to_string(place.line) + ":" + std::to_string(place.column));
+  }
+  return true;
+}
+
 void startMapFiles(const SurveyOptions& survey) {
   if (survey.mapPath && files.map.mode == FileMode::Closed) {
     check(createWhole(files.map, *survey.mapPath));
@@ -87,10 +172,13 @@ void startMapFiles(const SurveyOptions& survey) {
   }
 }
 
-void writeMapFiles(const SurveyOptions& survey, std::uint64_t runSeed, const SectorNames& names,
-                   const std::vector<SectorWorld>& worlds) {
+void writeMapFiles(const SurveyOptions& survey, std::optional<std::uint64_t> runSeed,
+                   const SectorNames& names, const std::vector<SectorWorld>& worlds,
+                   const SectorMetadata* existing) {
   startMapFiles(survey);
-  const std::vector<Route> routes = routesOf(worlds);
+  // A file's own routes are drawn as they are; none is worked out.
+  const std::vector<Route> routes =
+      existing != nullptr && existing->hasRoutes ? existing->routes : routesOf(worlds);
   if (survey.mapPath) {
     const std::string answers = mapAnswers(survey);
     std::optional<int> subsector;
@@ -99,7 +187,11 @@ void writeMapFiles(const SurveyOptions& survey, std::uint64_t runSeed, const Sec
   }
   if (survey.metadataPath) {
     std::string text;
-    appendSectorMetadata(text, names, routes);
+    if (existing != nullptr) {
+      appendMergedMetadata(text, *existing, names, routes);
+    } else {
+      appendSectorMetadata(text, names, routes);
+    }
     checkWrite(writeText(files.metadata, text));
   }
   // Both whole before either takes its place.

@@ -8,9 +8,11 @@
 #include "console/text_file.h"
 #include "sector/column_format.h"
 #include "sector/hex_grid.h"
+#include "sector/name_comments.h"
 #include "sector/sector_file.h"
 #include "sector/sector_metadata.h"
 #include "sector/sector_world.h"
+#include "sector/text_check.h"
 #include "sector/world_names.h"
 #include "sector/world_table.h"
 #include "survey/batch_formats.h"
@@ -39,6 +41,7 @@ struct Batch {
   ColumnWidths widths = startColumnWidths(kept);
   std::vector<char> jsonBytes = std::vector<char>(kJsonLinesBuffer);
   JsonLines json{output.output, jsonBytes.data(), jsonBytes.size()};
+  std::string comments{};  // the lines before the tab and column headers
 };
 
 // What waits to go out, then the JSON lines that wait.
@@ -58,13 +61,13 @@ void closeOutput(Batch& batch) {
 void writeHeader(Batch& batch) {
   switch (batch.survey.format) {
     case SurveyFormat::Tab: {
-      std::string header;
+      std::string header = batch.comments;
       appendWorldTableHeader(header, batch.withAllegiance, batch.kept);
       checkWrite(writeText(output, header));
       break;
     }
     case SurveyFormat::Column: {
-      std::string header;
+      std::string header = batch.comments;
       appendColumnHeader(header, batch.widths);
       checkWrite(writeText(output, header));
       break;
@@ -104,16 +107,43 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
   if (worldTableOpen()) recordWorld(hex, value);
 }
 
-// The names of the sector and its subsectors: the run's own, or those of an
-// existing --metadata file for a sector read from a file.
-SectorNames sectorNamesOf(const SurveyOptions& survey, std::uint64_t runSeed) {
-  SectorNames names;
-  names.sector = sectorName(runSeed).view();
-  for (int subsector = 0; subsector < kSubsectorCount; ++subsector) {
-    names.subsectors[static_cast<std::size_t>(subsector)] =
-        subsectorName(runSeed, subsector).view();
+// A sector file's name without its folder and its extension, as a name for
+// its sector; none for standard input or a name that may not be shown.
+std::string fileStem(std::string_view path) {
+  if (path == "-") return {};
+  std::string_view base = path.substr(path.rfind('/') + 1);
+  if (const std::size_t dot = base.rfind('.'); dot != std::string_view::npos && dot > 0) {
+    base = base.substr(0, dot);
   }
-  if (survey.fromPath && survey.metadataPath) (void)readSectorNames(*survey.metadataPath, names);
+  if (firstRefusedCharacter(base)) return {};
+  return std::string(base);
+}
+
+// The names of the sector and its subsectors. Made worlds have the run's
+// own. Worlds read from a file have those of their metadata, else of their
+// comment lines; the sector, else, the file's name without its extension;
+// subsectors are never named for them. --name names the sector over all.
+SectorNames sectorNamesOf(const SurveyOptions& survey, std::uint64_t runSeed,
+                          const NameComments& comments, const SectorMetadata* metadata) {
+  SectorNames names;
+  if (!survey.fromPath) {
+    names.sector = sectorName(runSeed).view();
+    for (int subsector = 0; subsector < kSubsectorCount; ++subsector) {
+      names.subsectors[static_cast<std::size_t>(subsector)] =
+          subsectorName(runSeed, subsector).view();
+    }
+  } else {
+    names = comments.names;
+    if (metadata != nullptr) {
+      if (!metadata->names.sector.empty()) names.sector = metadata->names.sector;
+      for (std::size_t subsector = 0; subsector < kSubsectorCount; ++subsector) {
+        const std::string& name = metadata->names.subsectors[subsector];
+        if (!name.empty()) names.subsectors[subsector] = name;
+      }
+    }
+    if (names.sector.empty()) names.sector = fileStem(*survey.fromPath);
+  }
+  if (survey.sectorName) names.sector = *survey.sectorName;
   return names;
 }
 
@@ -135,6 +165,12 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
                         "--subsector need\n");
     }
   }
+  // An existing metadata file is read, and refused if need be, before
+  // anything is made; it is kept only for worlds read from a file.
+  SectorMetadata metadata;
+  const bool metadataRead =
+      survey.metadataPath && readExistingMetadata(*survey.metadataPath, metadata);
+  const SectorMetadata* existing = survey.fromPath && metadataRead ? &metadata : nullptr;
   check(createForWriting(output, ""));
   // The worlds would go nowhere.
   if (outputClosed) check(noteFileFailure(output, EBADF, "write", EBADF));
@@ -162,6 +198,16 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
     writeHeader(batch);
     generateWorlds(survey, runSeed, [&](const SectorWorld& value) { writeWorld(batch, value); });
   } else {
+    const NameComments comments = readNameComments(summary.comments);
+    const SectorNames names = sectorNamesOf(survey, runSeed, comments, existing);
+    // The seed the worlds were made from: the run's, or the one their file
+    // names.
+    const std::optional<std::uint64_t> madeFrom = survey.fromPath ? comments.seed : runSeed;
+    std::optional<int> subsector;
+    if (survey.mode == SurveyMode::Subsector) subsector = survey.subsector;
+    if (survey.format == SurveyFormat::Tab || survey.format == SurveyFormat::Column) {
+      appendNameComments(batch.comments, names, subsector, madeFrom);
+    }
     const std::vector<SectorWorld> worlds = survey.fromPath
                                                 ? readHexWorlds(from, summary, survey, runSeed)
                                                 : generateHexWorlds(survey, runSeed);
@@ -172,7 +218,9 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
     for (const SectorWorld& value : worlds) writeWorld(batch, value);
     if (survey.mapPath || survey.metadataPath) {
       closeOutput(batch);
-      writeMapFiles(survey, runSeed, sectorNamesOf(survey, runSeed), worlds);
+      std::optional<std::uint64_t> shownSeed;
+      if (!survey.fromPath) shownSeed = runSeed;
+      writeMapFiles(survey, shownSeed, names, worlds, existing);
     }
   }
   closeSectorFileOrStop(from);

@@ -29,6 +29,7 @@ struct SurveyOptions {
   Paper paper = Paper::A4;                  // of a PDF or PNG page
   int dotsPerInch = 300;                    // of a PNG
   std::optional<std::string> metadataPath;  // --metadata: names and routes as XML
+  std::optional<std::string> sectorName;    // --name: the sector's name, checked
   std::optional<std::string> fromPath;  // --from: the worlds of a sector file; "-" standard input
   std::vector<Hex> reroll;              // --reroll: hexes of the file that get new worlds
 };

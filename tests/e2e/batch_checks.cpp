@@ -61,7 +61,8 @@ print("ok")
 )";
 
 const char* const kTableCheck = R"(import csv, sys
-rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8"), delimiter="\t"))
+rows = list(csv.reader((line for line in open(sys.argv[1], newline="", encoding="utf-8")
+                        if not line.startswith("#")), delimiter="\t"))
 assert rows[0] == ["Hex", "Name", "UWP", "Bases", "NonMilitary", "Remarks", "Zone", "PBG",
                    "Nature", "Seed"], rows[0]
 assert len(rows) == int(sys.argv[2]) + 1, len(rows)
@@ -108,6 +109,15 @@ std::vector<std::string> linesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string withoutComments(const std::string& table) {
+  std::size_t at = 0;
+  while (at < table.size() && table[at] == '#') {
+    const std::size_t end = table.find('\n', at);
+    at = end == std::string::npos ? table.size() : end + 1;
+  }
+  return table.substr(at);
 }
 
 testing::AssertionResult rendersWithoutWarnings(const WorkDir& dir, const std::string& map) {

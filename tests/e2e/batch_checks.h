@@ -20,7 +20,8 @@ testing::AssertionResult pythonAccepts(const WorkDir& dir, const std::string& sc
 // their types and agreeing with each other, the seeds of --worlds in a row;
 // hexes says whether the worlds have hexes.
 extern const char* const kJsonCheck;
-// TSV FILE ROWS: the world table's header, then ROWS rows of 10 fields.
+// TSV FILE ROWS: the world table's header (after comment lines, if any),
+// then ROWS rows of 10 fields.
 extern const char* const kTableCheck;
 // MAP FILE TITLE HEXES WORLDS [NAME,NAME,...]: SVG, its title (a pattern, * for any text), a number
 // for each hex, the count of worlds in the legend and every name; the four directions and the
@@ -29,6 +30,10 @@ extern const char* const kMapCheck;
 
 // The lines of a batch's output, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
+
+// A table of --format tab or column without the comment lines at its head
+// (the sector's names and seed), as the field's tools read it.
+std::string withoutComments(const std::string& table);
 
 // rsvg-convert renders the map without a word on standard error.
 testing::AssertionResult rendersWithoutWarnings(const WorkDir& dir, const std::string& map);

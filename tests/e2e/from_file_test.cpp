@@ -66,7 +66,8 @@ const char* const kHeader = "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\t
 
 // Each layout read into the table: what the file says is kept, the field's
 // other columns after ours under the file's names, nothing is invented, and
-// the worlds come in hex order.
+// the worlds come in hex order; the sector is named by the file's name, and
+// its subsectors by nothing.
 TEST(FromFile, EachLayoutOfTheFieldReadsIntoTheTable) {
   const struct {
     const char* name;
@@ -75,27 +76,27 @@ TEST(FromFile, EachLayoutOfTheFieldReadsIntoTheTable) {
   } cases[] = {
       {"field.tsv",
        kFieldTab,
-       {std::string(kHeader) + "\tAllegiance\tStars\tSector\tSS\t{Ix}\t(Ex)\t[Cx]\tNobility\tW\tRU",
+       {"# Sector: field",
+        std::string(kHeader) + "\tAllegiance\tStars\tSector\tSS\t{Ix}\t(Ex)\t[Cx]\tNobility\tW\tRU",
         "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph An Cp\t\t123\t\t\tImDd\tF7 V BD M3 "
-        "V\tSpin\tA\t"
-        "{ 2 }\t(C6A+3)\t[9C6D]\tBcCeF\t8\t1234",
+        "V\tSpin\tA\t{ 2 }\t(C6A+3)\t[9C6D]\tBcCeF\t8\t1234",
         "0102\tCh\xc3\xa2teau \"Vert\"\tB564776-8\tM\t\tAg Ni\tA\t503\t\t\tNaHu\tG2 "
         "V\tSpin\tA\t\t\t\t\t\t"}},
       {"field.txt",
        kFieldColumns,
-       {std::string(kHeader) + "\tAllegiance\tStars\t{Ix}\t(Ex)\t[Cx]\tN\tW",
+       {"# Sector: field", std::string(kHeader) + "\tAllegiance\tStars\t{Ix}\t(Ex)\t[Cx]\tN\tW",
         "0101\tZeta Prime\tA788899-C\tNS\t\tRi Pa Ph\t\t123\t\t\tImDd\tF7 V\t{ 2 "
         "}\t(C6A+3)\t[9C6D]\tBcF\t8",
         "0102\tTau\tB564776-8\tS\t\tAg Ni\tR\t503\t\t\tNaHu\tG2 V M3 V\t\t\t\t\t9"}},
       {"legacy.sec",
        kLegacy,
-       {std::string(kHeader) + "\tAllegiance\tStars",
+       {"# Sector: legacy", std::string(kHeader) + "\tAllegiance\tStars",
         "0101\tZeta Prime\tA788899-C\tN\t\tRi Pa Ph\tA\t123\t\t\tIm\tF7 V",
         "0202\tTau\tB564776-8\t\t\tAg Ni\t\t503\t\t\tNa\tG2 V",
         "0303\t0303\tX000000-0\t\t\tBa Lo\t\t000\t\t\t--\t"}},
       {"older.tsv",
        kOlderTable,
-       {kHeader, "0304\tOkoro\tB6849JK-L\tNS\tyes\tHi\t\t513\tStandard\t1234"}},
+       {"# Sector: older", kHeader, "0304\tOkoro\tB6849JK-L\tNS\tyes\tHi\t\t513\tStandard\t1234"}},
   };
   for (const auto& c : cases) {
     WorkDir dir;
@@ -210,7 +211,8 @@ TEST(FromFile, WhatAFileDoesNotKnowComesOutAsItWasWritten) {
             "0101\tQuery\tX758??\?-?\t?\t?\t?34\t?\n"
             "0102\tHolder\tXXXXXXX-X\t-\t-\t\t\n");
   EXPECT_EQ(linesOf(outputOf(dir, {"--from", "unknown.tsv", "--format", "tab"})),
-            (std::vector<std::string>{kHeader, "0101\tQuery\tX758??\?-?\t?\t\t?\t?\t?34\t\t",
+            (std::vector<std::string>{"# Sector: unknown", kHeader,
+                                      "0101\tQuery\tX758??\?-?\t?\t\t?\t?\t?34\t\t",
                                       "0102\tHolder\tXXXXXXX-X\t\t\t\t\t\t\t"}));
   const std::string column = outputOf(dir, {"--from", "unknown.tsv", "--format", "column"});
   EXPECT_NE(column.find("0101 Query  X758??\?-? ?       ? ? ?34"), std::string::npos) << column;
@@ -254,7 +256,7 @@ TEST(FromFile, LinesThatHoldNoWorldAreToldAndTheFileIsRead) {
             "reach.sec:3:1: warning: a header without its line of dashes (skipped)\n");
   EXPECT_EQ(
       linesOf(run.standardOutput),
-      (std::vector<std::string>{std::string(kHeader) + "\tAllegiance\tStars",
+      (std::vector<std::string>{"# Sector: reach", std::string(kHeader) + "\tAllegiance\tStars",
                                 "1635\tJackie's World\tA98A515-C\t\t\tNi\t\t00A\t\t\tV5\tG2 V",
                                 "1910\tRegina\tA788899-C\tA\t\tRi Pa Ph\tA\t703\t\t\tIm\tF7 V"}));
 }
@@ -270,10 +272,11 @@ TEST(FromFile, TheFieldsOtherColumnsSurviveEveryRoundTrip) {
             "0101\tAmber\tA000000-0\tNS\tA\tIm\tBc\t3\tG2 V\tkeep me\r\n"
             "0102\tRed\tB000000-0\tS\tR\tZh\t\t\t\t\r\n");
   const std::string table = outputOf(dir, {"--from", "short.tsv", "--format", "tab"});
-  EXPECT_EQ(linesOf(table), (std::vector<std::string>{
-                                std::string(kHeader) + "\tAllegiance\tStars\tN\tW\tOwner's note",
-                                "0101\tAmber\tA000000-0\tNS\t\t\tA\t\t\t\tIm\tG2 V\tBc\t3\tkeep me",
-                                "0102\tRed\tB000000-0\tS\t\t\tR\t\t\t\tZh\t\t\t\t"}));
+  EXPECT_EQ(linesOf(table),
+            (std::vector<std::string>{
+                "# Sector: short", std::string(kHeader) + "\tAllegiance\tStars\tN\tW\tOwner's note",
+                "0101\tAmber\tA000000-0\tNS\t\t\tA\t\t\t\tIm\tG2 V\tBc\t3\tkeep me",
+                "0102\tRed\tB000000-0\tS\t\t\tR\t\t\t\tZh\t\t\t\t"}));
   dir.write("again.tsv", table);
   EXPECT_EQ(outputOf(dir, {"--from", "again.tsv", "--format", "tab"}), table);
   dir.write("field.tsv", kFieldTab);
@@ -281,7 +284,8 @@ TEST(FromFile, TheFieldsOtherColumnsSurviveEveryRoundTrip) {
   dir.write("field.txt", outputOf(dir, {"--from", "field.tsv", "--format", "column"}));
   EXPECT_EQ(outputOf(dir, {"--from", "field.txt", "--format", "tab"}), field);
   EXPECT_TRUE(dir.read("field.txt")
-                  .starts_with("Hex  Name           UWP       Remarks        B  Z PBG A    Stellar "
+                  .starts_with("# Sector: field\n"
+                               "Hex  Name           UWP       Remarks        B  Z PBG A    Stellar "
                                "     Sector SS {Ix}  "
                                "(Ex)    [Cx]   Nobility W RU\n"))
       << dir.read("field.txt");
@@ -299,10 +303,10 @@ print("ok")
   // A world made anew in a hex keeps where it is: its sector and subsector.
   const std::vector<std::string> rerolled =
       linesOf(outputOf(dir, {"--from", "field.tsv", "--reroll", "0102,0911", "--format", "tab"}));
-  ASSERT_EQ(rerolled.size(), 4u);
-  EXPECT_TRUE(rerolled[2].ends_with("\tSpin\tA\t\t\t\t\t\t")) << rerolled[2];
-  EXPECT_TRUE(rerolled[3].starts_with("0911\t")) << rerolled[3];
-  EXPECT_TRUE(rerolled[3].ends_with("\tSpin\tF\t\t\t\t\t\t")) << rerolled[3];
+  ASSERT_EQ(rerolled.size(), 5u);
+  EXPECT_TRUE(rerolled[3].ends_with("\tSpin\tA\t\t\t\t\t\t")) << rerolled[3];
+  EXPECT_TRUE(rerolled[4].starts_with("0911\t")) << rerolled[4];
+  EXPECT_TRUE(rerolled[4].ends_with("\tSpin\tF\t\t\t\t\t\t")) << rerolled[4];
 }
 
 // What a name, remark or code may hold: characters that a terminal, an
@@ -355,7 +359,7 @@ TEST(FromFile, ARerolledHexGetsANewWorldAndTheRestStay) {
   const std::string table =
       outputOf(dir, {"--sector", "--density", "sparse", "--seed", "7", "--format", "tab"});
   dir.write("sector.tsv", table);
-  const std::vector<std::string> rows = linesOf(table);
+  const std::vector<std::string> rows = linesOf(withoutComments(table));
   const std::string held = rows[1].substr(0, 4);
   std::string empty;
   for (int row = 1; row <= 40 && empty.empty(); ++row) {
@@ -365,7 +369,7 @@ TEST(FromFile, ARerolledHexGetsANewWorldAndTheRestStay) {
   ASSERT_FALSE(empty.empty());
   const std::vector<std::string> arguments = {
       "--from", "sector.tsv", "--reroll", held + "," + empty, "--seed", "99", "--format", "tab"};
-  const std::vector<std::string> rerolled = linesOf(outputOf(dir, arguments));
+  const std::vector<std::string> rerolled = linesOf(withoutComments(outputOf(dir, arguments)));
   EXPECT_EQ(rerolled.size(), rows.size() + 1);
   for (const std::string& row : rows) {
     const bool named = row.starts_with(held + "\t");
@@ -380,7 +384,8 @@ TEST(FromFile, ARerolledHexGetsANewWorldAndTheRestStay) {
     ASSERT_NE(made, dense.end());
     EXPECT_NE(std::find(rerolled.begin(), rerolled.end(), *made), rerolled.end()) << hex;
   }
-  EXPECT_EQ(linesOf(outputOf(dir, arguments)), rerolled) << "the same seed, the same worlds";
+  EXPECT_EQ(linesOf(withoutComments(outputOf(dir, arguments))), rerolled)
+      << "the same seed, the same worlds";
 }
 
 // A file that cannot be read is refused with status 201 before anything is

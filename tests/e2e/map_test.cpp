@@ -31,11 +31,12 @@ testing::AssertionResult ranCleanly(const LineModeResult& run, const std::string
   return testing::AssertionSuccess();
 }
 
-// The batch with --format tab, its table kept in table.tsv.
+// The batch with --format tab, its table kept in table.tsv (without the
+// comment lines at its head, which the checks' readers do not skip).
 LineModeResult runBatch(const WorkDir& dir, std::vector<std::string> arguments) {
   arguments.insert(arguments.end(), {"--format", "tab"});
   const LineModeResult run = runLineMode(dir.path(), "", arguments);
-  dir.write("table.tsv", run.standardOutput);
+  dir.write("table.tsv", withoutComments(run.standardOutput));
   return run;
 }
 
@@ -82,7 +83,7 @@ TEST(Map, TheSvgRendersAndParsesAsXml) {
   for (const char* mode : {"--subsector", "--sector"}) {
     const LineModeResult run = runBatch(dir, {mode, "--seed", "5", "--map", "map.svg"});
     ASSERT_TRUE(ranCleanly(run, mode));
-    std::vector<std::string> rows = linesOf(run.standardOutput);
+    std::vector<std::string> rows = linesOf(withoutComments(run.standardOutput));
     rows.erase(rows.begin());
     std::string names;
     for (const std::string& row : rows) {
@@ -294,8 +295,9 @@ TEST(Map, AFailedFileLeavesNoPartOfAnyMapFile) {
   stopped(missing, 2, "cannot create the metadata 'missing/sector.xml' in ");
   EXPECT_EQ(missing.standardOutput, "");
   EXPECT_TRUE(folderNames(dir.path()).empty());
+  const std::string oldMetadata = "<Sector><Name>The old metadata</Name></Sector>\n";
   dir.write("old.pdf", "the old map");
-  dir.write("old.xml", "the old metadata");
+  dir.write("old.xml", oldMetadata);
   {
     const FileSizeLimit limit(100000);
     ASSERT_TRUE(limit.applied());
@@ -306,7 +308,7 @@ TEST(Map, AFailedFileLeavesNoPartOfAnyMapFile) {
     }
   }
   EXPECT_EQ(dir.read("old.pdf"), "the old map");
-  EXPECT_EQ(dir.read("old.xml"), "the old metadata");
+  EXPECT_EQ(dir.read("old.xml"), oldMetadata);
   EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"old.pdf", "old.xml"}));
 }
 

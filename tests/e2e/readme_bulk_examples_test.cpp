@@ -59,7 +59,7 @@ TEST(ReadmeBulkExamples, RunAsWrittenAndLeaveWhatTheySay) {
       ++checks;
     }
     if (output.ends_with(".tsv")) {
-      const std::size_t rows = lineCount(root.read(output)) - 1;
+      const std::size_t rows = lineCount(withoutComments(root.read(output))) - 1;
       EXPECT_TRUE(pythonAccepts(root, kTableCheck, output + " " + std::to_string(rows)));
       ++checks;
     }
@@ -70,7 +70,7 @@ TEST(ReadmeBulkExamples, RunAsWrittenAndLeaveWhatTheySay) {
           sector ? "Sector" : "Subsector " + (letter.size() == 1 ? letter : std::string("A"));
       const std::string title =
           "'" + area + ": ?*, seed " + seed + "' " + (sector ? "1280 " : "80 ");
-      const std::string worlds = std::to_string(lineCount(root.read(output)));
+      const std::string worlds = std::to_string(lineCount(withoutComments(root.read(output))));
       EXPECT_TRUE(rendersWithoutWarnings(root, map));
       EXPECT_TRUE(pythonAccepts(root, kMapCheck, map + " " + title + worlds));
       ++checks;
@@ -122,7 +122,9 @@ TEST(ReadmeBulkExamples, TheRoundTripRunsAsWritten) {
   for (std::string line; std::getline(made, line);) before.push_back(line);
   for (std::string line; std::getline(rerolled, line);) after.push_back(line);
   ASSERT_GT(before.size(), 2u);
-  EXPECT_NE(before[1].find("\tNew Haven\t"), std::string::npos) << before[1];
+  EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](const std::string& row) {
+    return row.starts_with("0102\tNew Haven\t");
+  })) << "the edit";
   for (const std::string& row : before) {
     const bool rerolledHex = row.starts_with("0101\t") || row.starts_with("0202\t");
     EXPECT_EQ(std::find(after.begin(), after.end(), row) != after.end(), !rerolledHex) << row;
@@ -132,12 +134,24 @@ TEST(ReadmeBulkExamples, TheRoundTripRunsAsWritten) {
   const LineModeResult pages = runShell(root.path(), "pdfinfo sector.pdf");
   EXPECT_NE(pages.standardOutput.find("Pages:           17"), std::string::npos)
       << pages.standardOutput;
-  EXPECT_TRUE(pythonAccepts(root, R"(import xml.etree.ElementTree as ET
+  // The names the sector was made with, kept through the edit by the
+  // table's comment lines, in the metadata and on the map.
+  EXPECT_TRUE(pythonAccepts(root, R"py(import re, subprocess, xml.etree.ElementTree as ET
+made = {}
+for line in open("sector.tsv", encoding="utf-8"):
+    found = re.match(r"# (Sector|Subsector [A-P]): (.*)", line.rstrip("\n"))
+    if found:
+        made[found.group(1)] = found.group(2)
+assert len(made) == 17, made
 root = ET.parse("sector.xml").getroot()
-assert root.tag == "Sector" and root.find("Name").text
-assert len(root.find("Subsectors")) == 16
+assert root.tag == "Sector" and root.find("Name").text == made["Sector"]
+names = {"Subsector " + s.get("Index"): s.text for s in root.find("Subsectors")}
+assert len(names) == 16 and all(made[k] == v for k, v in names.items()), names
+text = subprocess.run(["pdftotext", "-f", "1", "-l", "1", "sector.pdf", "-"], capture_output=True,
+                      text=True, check=True).stdout
+assert "Sector: " + made["Sector"] in text and "Seed" not in text, text[:300]
 print("ok")
-)",
+)py",
                             ""));
 }
 

@@ -32,10 +32,10 @@ std::vector<std::string> withArguments(std::vector<std::string> arguments,
   return arguments;
 }
 
-// A column of the tab-separated table, without its header.
+// A column of the tab-separated table, without its comment lines and header.
 std::vector<std::string> column(const std::string& table, int index) {
   std::vector<std::string> values;
-  const std::vector<std::string> lines = linesOf(table);
+  const std::vector<std::string> lines = linesOf(withoutComments(table));
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::istringstream fields(lines[i]);
     std::string field;
@@ -138,7 +138,7 @@ TEST(Survey, SectorsAreKeyedByHex) {
     const LineModeResult run =
         runLineMode(dir.path(), "", withArguments(arguments, {"--seed", "77", "--format", "tab"}));
     EXPECT_TRUE(ranCleanly(run, argumentText(arguments)));
-    std::vector<std::string> rows = linesOf(run.standardOutput);
+    std::vector<std::string> rows = linesOf(withoutComments(run.standardOutput));
     rows.erase(rows.begin());
     return rows;
   };
@@ -201,7 +201,7 @@ TEST(Survey, DensityNoneAndDensityAll) {
       dir.path(), "",
       {"--sector", "--density", "0", "--format", "tab", "--seed", "4", "--map", "none.svg"});
   ASSERT_TRUE(ranCleanly(none, "density 0"));
-  EXPECT_EQ(none.standardOutput,
+  EXPECT_EQ(withoutComments(none.standardOutput),
             "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\n");
   EXPECT_TRUE(pythonAccepts(dir, kMapCheck, "none.svg 'Sector: ?*, seed 4' 1280 0"));
   for (const char* mode : {"--subsector", "--sector"}) {
@@ -252,9 +252,10 @@ TEST(Survey, TheTableReadsAsTsvAndTheRecordHoldsTheSame) {
       runLineMode(dir.path(), "", withArguments(batch, {"--record", "kept.tsv"}));
   ASSERT_TRUE(ranCleanly(run, "the table"));
   dir.write("table.tsv", run.standardOutput);
-  const std::size_t worlds = linesOf(run.standardOutput).size() - 1;
+  const std::size_t worlds = linesOf(withoutComments(run.standardOutput)).size() - 1;
   EXPECT_TRUE(pythonAccepts(dir, kTableCheck, "table.tsv " + std::to_string(worlds)));
-  EXPECT_EQ(dir.read("kept.tsv"), run.standardOutput);
+  // The table appended to takes no comment lines: its header stays first.
+  EXPECT_EQ(dir.read("kept.tsv"), withoutComments(run.standardOutput));
   const LineModeResult again =
       runLineMode(dir.path(), "", {"--worlds", "2", "--record", "kept.tsv"});
   ASSERT_TRUE(ranCleanly(again, "a second batch"));

@@ -50,7 +50,9 @@ struct Fixture {
   explicit Fixture(Shown shown, int subsector = 0) {
     if (shown == Shown::Subsector) shownSubsector = subsector;
   }
-  MapContent content() const { return {names, worlds, routes, 7, answers, paper, shownSubsector}; }
+  MapContent content() const {
+    return {names, worlds, routes, std::uint64_t{7}, answers, paper, shownSubsector};
+  }
   std::string page(int subsector) const {
     std::string svg;
     appendSubsectorPage(svg, content(), subsector);

@@ -13,6 +13,7 @@
 
 #include "sector/file_text.h"
 #include "sector/sector_test_support.h"
+#include "sector/text_check.h"
 #include "sector/world_table.h"
 #include "survey/read_problems.h"
 #include "temp_folder.h"

@@ -24,8 +24,8 @@ TEST(MapFiles, TheAnswersAreTheWorldsAnswersOrTheirFile) {
       {Cluster, 0, {4, 6}, nullptr, "Cluster nature, starports rolled, density dense (4 in 6)"},
       {Standard, 0, {40, 100}, nullptr, "Standard nature, starports rolled, density 40 %"},
       {Standard, 0, {0, 100}, nullptr, "Standard nature, starports rolled, density 0 %"},
-      {Standard, 0, {3, 6}, "a&b.tsv", "worlds read from a&b.tsv"},
-      {Standard, 0, {3, 6}, "-", "worlds read from standard input"},
+      {Standard, 0, {3, 6}, "a&b.tsv", "Worlds read from a&b.tsv"},
+      {Standard, 0, {3, 6}, "-", "Worlds read from standard input"},
   };
   for (const auto& c : cases) {
     SurveyOptions survey;
