@@ -7,7 +7,6 @@
 #include <string>
 
 #include "sector/file_text.h"
-#include "sector/world_table.h"
 
 namespace {
 
@@ -252,9 +251,7 @@ bool readLegacyMiddle(std::string_view middle, std::size_t at, const RowReader& 
 
 HeaderVerdict readTabHeader(std::string_view line, SectorLayout& layout, HeaderColumns& header,
                             RowProblem& problem) {
-  const auto withoutLineEnd = [](std::string_view text) { return text.substr(0, text.size() - 1); };
-  if (line == withoutLineEnd(worldTableHeader(false)) ||
-      line == withoutLineEnd(worldTableHeader(true))) {
+  if (line == tableHeaderNames(false) || line == tableHeaderNames(true)) {
     layout = SectorLayout::Table;
   } else if (line == olderTableHeader()) {
     layout = SectorLayout::OlderTable;

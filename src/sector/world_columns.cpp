@@ -59,3 +59,15 @@ std::string joinedNames(std::span<const WorldColumn> columns, std::string_view s
   }
   return joined;
 }
+
+std::string_view tableHeaderNames(bool withAllegianceAndStars) {
+  static const std::string kNames =
+      joinedNames(std::span(kTableColumns).first(kTableColumnsWithoutAllegiance), "\t");
+  static const std::string kNamesWithAllegiance = joinedNames(kTableColumns, "\t");
+  return withAllegianceAndStars ? kNamesWithAllegiance : kNames;
+}
+
+std::string_view olderTableHeader() {
+  static const std::string kNames = joinedNames(kOlderTableColumns, "\t");
+  return kNames;
+}

@@ -70,6 +70,17 @@ inline constexpr std::array kTableColumns = {
     WorldColumn::Nature,      WorldColumn::Seed,    WorldColumn::Allegiance, WorldColumn::Stars};
 constexpr std::size_t kTableColumnsWithoutAllegiance = 10;
 
+// Our table's columns before it took the field's codes.
+inline constexpr std::array kOlderTableColumns = {
+    WorldColumn::Hex,   WorldColumn::Name,    WorldColumn::Uwp,
+    WorldColumn::Bases, WorldColumn::Remarks, WorldColumn::Zone,
+    WorldColumn::Pbg,   WorldColumn::Nature,  WorldColumn::Seed};
+
+// The names of our table's header, tab-separated, without a line end: with
+// Allegiance and Stars or without; and of the older table's.
+std::string_view tableHeaderNames(bool withAllegianceAndStars);
+std::string_view olderTableHeader();
+
 // Our column layout's columns in their order, and whether each stands when
 // no world fills it (NonMilitary, Nature and Seed stand only where one does).
 struct LaidOutColumn {

@@ -2,24 +2,10 @@
 
 #include <cstring>
 
-namespace {
-
-std::string headerOf(std::span<const WorldColumn> columns) {
-  return joinedNames(columns, "\t") + "\n";
-}
-
-const std::string kHeader =
-    headerOf(std::span(kTableColumns).first(kTableColumnsWithoutAllegiance));
-const std::string kHeaderWithAllegiance = headerOf(kTableColumns);
-constexpr WorldColumn kOlderColumns[] = {
-    WorldColumn::Hex,   WorldColumn::Name,    WorldColumn::Uwp,
-    WorldColumn::Bases, WorldColumn::Remarks, WorldColumn::Zone,
-    WorldColumn::Pbg,   WorldColumn::Nature,  WorldColumn::Seed};
-const std::string kOlderHeader = joinedNames(kOlderColumns, "\t");
-
-}  // namespace
-
 std::string_view worldTableHeader(bool withAllegianceAndStars) {
+  // Made once, with the line end the writers want.
+  static const std::string kHeader = std::string(tableHeaderNames(false)) + "\n";
+  static const std::string kHeaderWithAllegiance = std::string(tableHeaderNames(true)) + "\n";
   return withAllegianceAndStars ? kHeaderWithAllegiance : kHeader;
 }
 
@@ -33,8 +19,6 @@ void appendWorldTableHeader(std::string& out, bool withAllegianceAndStars,
   }
   out += '\n';
 }
-
-std::string_view olderTableHeader() { return kOlderHeader; }
 
 namespace {
 

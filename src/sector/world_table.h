@@ -18,9 +18,6 @@ std::string_view worldTableHeader(bool withAllegianceAndStars);
 // The same with the names of a file's kept columns after ours.
 void appendWorldTableHeader(std::string& out, bool withAllegianceAndStars,
                             std::span<const KeptColumn> kept);
-// The header of the table before it took the field's codes, without its
-// line end.
-std::string_view olderTableHeader();
 
 // The world's row with its line end: the hex, the name, the UWP in eHex,
 // the base codes, "yes" for a non-military base, the remarks, A or R

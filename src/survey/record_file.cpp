@@ -1,5 +1,6 @@
 #include "survey/record_file.h"
 
+#include <span>
 #include <string>
 
 #include "console/result_codes.h"
@@ -37,9 +38,10 @@ void openWorldTable(std::string_view path, bool withAllegianceAndStars) {
     words += "a table of the older layout, with other codes (make it anew with corvander --from '" +
              escapedText(path) + "' --format tab > new.tsv, then record to new.tsv)\n";
   } else {
-    words +=
-        "not a table of worlds (expected its first line to name the columns Hex, Name, UWP, "
-        "Bases, NonMilitary, Remarks, Zone, PBG, Nature and Seed, tab-separated)\n";
+    const auto columns = std::span(kTableColumns).first(kTableColumnsWithoutAllegiance);
+    words += "not a table of worlds (expected its first line to name the columns " +
+             joinedNames(columns.first(columns.size() - 1), ", ") + " and " +
+             std::string(namesOf(columns.back()).name) + ", tab-separated)\n";
   }
   stopWithWords(kUnreadableFile, "corvander: " + words);
 }
