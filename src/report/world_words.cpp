@@ -51,7 +51,7 @@ namespace {
 const auto kUwpDigits = [] {
   std::array<std::array<char, 256>, 2> digits{};
   for (std::size_t byte = 0; byte < 256; ++byte) {
-    const int value = static_cast<std::int8_t>(static_cast<std::uint8_t>(byte));
+    const int value = byte < 128 ? static_cast<int>(byte) : static_cast<int>(byte) - 256;
     digits[0][byte] = value == kDigitPlaceholder ? 'X' : profileDigitOf(value);
     digits[1][byte] = value == kDigitPlaceholder ? 'X' : eHexDigit(value);
   }

@@ -175,7 +175,8 @@ void refuseRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
         std::move(scan.problem.expected));
 }
 
-// The row checked; true when it is the file's next world.
+// The row checked, its texts taken where `take`; true when it is the
+// file's next world and has a hex, to be held.
 bool checkRow(Scan& scan, std::uint64_t lineNumber, std::string_view line, bool take,
               SectorWorld& value) {
   std::size_t hexAt = 0;
@@ -211,8 +212,7 @@ bool checkRow(Scan& scan, std::uint64_t lineNumber, std::string_view line, bool 
   ++scan.worlds;
   scan.summary.allegianceOrStars = scan.file.reader.allegianceOrStars;
   // The first world without a hex: it is read again with the rest.
-  if (!hasHex) return false;
-  return true;
+  return hasHex;
 }
 
 // Reads a row for the check. Worlds with hexes, at most one a hex, are held
@@ -350,8 +350,7 @@ ScanEnd scanFile(Scan& scan, int& signalled) {
     if (!checkText(line, true, scan.fault)) {
       if (scan.fault.notUtf8 && !file.windows1252) return ScanEnd::NotUtf8;
       anyText = true;
-      addAt(scan, number, line, scan.fault.at, std::move(scan.fault.what),
-            std::move(scan.fault.expected));
+      addAt(scan, number, line, scan.fault.at, scan.fault.what, scan.fault.expected);
       continue;
     }
     if (!line.empty() && line[0] == '#') keepComment(scan, number, line);
