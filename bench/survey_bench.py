@@ -48,6 +48,7 @@ def field_tab_file(binary, arguments, path, work_dir):
     (their hexes empty for --worlds)."""
     table = subprocess.run([binary] + arguments + ["--format", "tab"], stdout=subprocess.PIPE,
                            cwd=work_dir, check=True).stdout.decode().splitlines()
+    table = [line for line in table if not line.startswith("#")]  # the names' comment lines
     names = table[0].split("\t")
     columns = FIELD_COLUMNS
     with open(path, "w", encoding="utf-8", newline="") as out:

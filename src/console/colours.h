@@ -21,6 +21,12 @@ inline constexpr int kLightMagenta = 13;
 inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;
 
+// The sixteen colours as a VGA text screen shows them, as RGB: what the
+// atlas's report pages are drawn in.
+inline constexpr std::array<const char*, 16> kColourRgb{
+    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+
 // A terminal numbers the eight low colours in another order (black, red,
 // green, yellow, blue, magenta, cyan, white): its palette index of each
 // console colour 0 to 7. Blue and red trade places, as do cyan and brown, so

@@ -44,6 +44,7 @@ enum : int {
   kDpiOption,
   kFromOption,
   kRerollOption,
+  kExplainOption,
   kNameOption,
   kOptionCount
 };
@@ -67,13 +68,14 @@ constexpr OptionWords kOptions[] = {
     {"density", required_argument, kDensityOption, kDensityChoices},
     {"nature", required_argument, kNatureOption, kNatureChoices},
     {"starport", required_argument, kStarportOption, kStarportChoices},
-    {"format", required_argument, kFormatOption, "text, tab, json or column"},
-    {"map", required_argument, kMapOption, "a file name ending in .svg, .pdf or .png"},
+    {"format", required_argument, kFormatOption, "text, tab, json, column or report"},
+    {"map", required_argument, kMapOption, "a file name ending in .svg, .pdf, .png or .html"},
     {"metadata", required_argument, kMetadataOption, "a file name"},
     {"paper", required_argument, kPaperOption, "a4 or letter"},
     {"dpi", required_argument, kDpiOption, "a number from 30 to 1200"},
     {"from", required_argument, kFromOption, "a file name, or - for standard input"},
     {"reroll", required_argument, kRerollOption, "hexes from 0101 to 3240, separated by commas"},
+    {"explain", optional_argument, kExplainOption, "a file name, for the dialogue"},
     {"name", required_argument, kNameOption,
      "a name of 1 to 1000 characters, without control characters or bidirectional overrides"},
 };
@@ -204,6 +206,7 @@ std::optional<SurveyFormat> formatValue(std::string_view text) {
   if (sameWord(text, "tab")) return SurveyFormat::Tab;
   if (sameWord(text, "json")) return SurveyFormat::Json;
   if (sameWord(text, "column")) return SurveyFormat::Column;
+  if (sameWord(text, "report")) return SurveyFormat::Report;
   return std::nullopt;
 }
 
@@ -241,6 +244,7 @@ std::optional<MapKind> mapKindValue(const std::string& path) {
   if (sameWord(extension, "svg")) return MapKind::Svg;
   if (sameWord(extension, "pdf")) return MapKind::Pdf;
   if (sameWord(extension, "png")) return MapKind::Png;
+  if (sameWord(extension, "html") || sameWord(extension, "htm")) return MapKind::Html;
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 &&
       (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
@@ -319,6 +323,7 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
     }
     case kFromOption: survey.fromPath = std::string(text); return !text.empty();
     case kRerollOption: return take(hexListValue(text), survey.reroll);
+    case kExplainOption: options.explainPath = std::string(text); return !text.empty();
     case kNameOption: {
       std::string name;
       if (!take(nameValue(text), name)) return false;
@@ -364,7 +369,14 @@ std::string conflictOf(const RunOptions& options, int modeOptions, const Given& 
     }
   }
   if (given[kRerollOption] && !fromFile) return refusal("--reroll needs --from");
-  if (given[kPaperOption] && (!given[kMapOption] || survey.mapKind == MapKind::Svg)) {
+  if (given[kExplainOption] && batch && options.explainPath) {
+    return refusal("--explain takes no file in a batch: the dice go out with the worlds");
+  }
+  if (given[kExplainOption] && !batch && !options.explainPath) {
+    return refusal("--explain needs a file in the dialogue (--explain FILE)");
+  }
+  if (given[kPaperOption] &&
+      (!given[kMapOption] || survey.mapKind == MapKind::Svg || survey.mapKind == MapKind::Html)) {
     return refusal("--paper needs --map with a .pdf or .png file");
   }
   if (given[kDpiOption] && (!given[kMapOption] || survey.mapKind != MapKind::Png)) {
@@ -438,11 +450,17 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
     }
     if (value >= 0 && value < kOptionCount) given[static_cast<std::size_t>(value)] = true;
     if ((value == 'h' || value == 'V') && chosen == 0) chosen = value;
-    // --subsector takes its letter as the next argument too.
+    // --subsector takes its letter as the next argument too, --explain its
+    // file when it is no option (nothing else stands after the options).
     if (value == kSubsectorOption && optarg == nullptr && optind < argumentCount &&
         isLetter(arguments[optind])) {
       optarg = arguments[optind++];
     }
+    if (value == kExplainOption && optarg == nullptr && optind < argumentCount &&
+        arguments[optind][0] != '-') {
+      optarg = arguments[optind++];
+    }
+    if (value == kExplainOption) options.survey.explain = true;
     // A value given as the next argument that is itself an option: the
     // option's value was left out.
     const bool valueApart = optarg != nullptr && (optarg < argument.data() ||
@@ -467,6 +485,8 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
   if (const std::string conflict = conflictOf(options, modeOptions, given); !conflict.empty()) {
     return refuse(conflict);
   }
+  options.survey.noteDice =
+      options.survey.explain || (given[kMapOption] && options.survey.mapKind == MapKind::Html);
   // A sector file's worlds are the whole sector's unless a subsector is asked.
   if (options.survey.fromPath && options.survey.mode == SurveyMode::None) {
     options.survey.mode = SurveyMode::Sector;

@@ -12,9 +12,10 @@
 
 // What the command line asks of the run.
 struct RunOptions {
-  std::optional<std::uint64_t> seed;      // --seed: the first world's seed
-  std::optional<std::string> recordPath;  // --record: the table each world is appended to
-  SurveyOptions survey;                   // a batch of worlds in place of the dialogue
+  std::optional<std::uint64_t> seed;       // --seed: the first world's seed
+  std::optional<std::string> recordPath;   // --record: the table each world is appended to
+  std::optional<std::string> explainPath;  // --explain FILE: each world's dice appended to it
+  SurveyOptions survey;                    // a batch of worlds in place of the dialogue
 };
 
 // "corvander 2.3.0" and a line end.

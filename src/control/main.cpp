@@ -10,6 +10,7 @@
 #include "console/terminal.h"
 #include "console/text_console.h"
 #include "control/command_line.h"
+#include "control/explain_file.h"
 #include "control/main_loop.h"
 #include "survey/batch_files.h"
 #include "survey/record_file.h"
@@ -28,6 +29,11 @@ int main(int argumentCount, char* arguments[]) {
       (void)writeAll(STDERR_FILENO, refusalOf(conflict));
       return kRefusedArgument;
     }
+  }
+  if (const std::string conflict = dialogueFileConflict(options.recordPath, options.explainPath);
+      !batch && !conflict.empty()) {
+    (void)writeAll(STDERR_FILENO, refusalOf(conflict));
+    return kRefusedArgument;
   }
   const bool outputClosed = fcntl(STDOUT_FILENO, F_GETFD) == -1;
   // Standard streams that were closed are opened on /dev/null, so that no file
@@ -48,6 +54,7 @@ int main(int argumentCount, char* arguments[]) {
   resetConsole();
   // Opened before the first world, so that a wrong path stops at once.
   if (options.recordPath) openWorldTable(*options.recordPath);
+  if (options.explainPath) openExplainFile(*options.explainPath);
   if (!startTerminal()) {
     // No screen shows the console's cells: the dialogue goes out as text,
     // and a signal removes a new corvande.dat and ends the program at once.

@@ -4,6 +4,7 @@
 #include "console/random_source.h"
 #include "console/runtime_error.h"
 #include "console/text_console.h"
+#include "control/explain_file.h"
 #include "control/screen_frame.h"
 #include "generation/generate_world.h"
 #include "generation/starport_selection.h"
@@ -38,12 +39,15 @@ void runMainLoop() {
     check(clearWindow());
     configureOutputPath();
     resetWorld();
+    startNotingDice();
     chooseStarport();
     generateWorldRules();
+    stopNotingDice();
     showWorldReport();
     writeWorldFile();
     closeWorldFile();
     if (worldTableOpen()) recordDialogueWorld(lastRandomSeed());
+    if (explainFileOpen()) appendWorldDice(lastRandomSeed());
     do {
       askAnotherWorld();
     } while (anotherAnswer != "N" && anotherAnswer != "Y");

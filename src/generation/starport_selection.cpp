@@ -8,6 +8,7 @@
 #include "console/text_console.h"
 #include "control/screen_frame.h"
 #include "generation/dice.h"
+#include "generation/roll_journal.h"
 #include "generation/world_record.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0302; }
@@ -49,6 +50,8 @@ constexpr std::string_view kStarportTables[] = {
     "AAAABBCCDEX",
 };
 
+constexpr std::string_view kNatureTables[] = {"Backwater", "Standard", "Mature", "Cluster"};
+
 // The last character of the answer, A for an empty one; the lower-case
 // class letters are raised, nothing else is changed.
 char choiceOf(const std::string& answer) {
@@ -67,6 +70,14 @@ char choiceOf(const std::string& answer) {
 
 bool isStarportClass(char choice) {
   return std::string_view("ABCDEX").find(choice) != std::string_view::npos;
+}
+
+// Noted out of the rules' way: the plain run pays only the test.
+[[gnu::cold, gnu::noinline]] void noteStarport() {
+  RuleRoll& entry = noteRule("starport", true);
+  entry.limits.push_back("the " + std::string(kNatureTables[world.nature - 1]) + " table");
+  entry.kind = RollResultKind::Letter;
+  entry.result = static_cast<unsigned char>(world.starport);
 }
 
 }  // namespace
@@ -103,6 +114,8 @@ void chooseStarport() {
 void rollStarport() {
   rollTwoDice();
   world.starport = kStarportTables[world.nature - 1][world.lastRoll.rollTotal - 2];
+  if (rollJournal != nullptr) [[unlikely]]
+    noteStarport();
 }
 
 void drawLetterBox(std::int16_t box) {

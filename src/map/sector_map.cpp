@@ -110,15 +110,20 @@ int worldsIn(const std::vector<SectorWorld>& worlds, const HexArea& area) {
 
 }  // namespace
 
+MapFrame subsectorPageFrame(int subsector) {
+  MapFrame frame;
+  frame.grid = subsectorArea(subsector);
+  frame.scale = kSubsectorPageScale;
+  frame.at = {kPageMargin + 6, kPageMargin + 21};
+  return frame;
+}
+
 void appendSubsectorPage(std::string& out, const MapContent& map, int subsector) {
   const SheetSize sheet = paperSize(map.paper);
   const std::string heading = subsectorHeading(map.names, subsector);
   appendPageStart(out, map, sheet, heading, true, kPageHeading, kPageHeadingSize);
 
-  MapFrame frame;
-  frame.grid = subsectorArea(subsector);
-  frame.scale = kSubsectorPageScale;
-  frame.at = {kPageMargin + 6, kPageMargin + 21};
+  const MapFrame frame = subsectorPageFrame(subsector);
   appendFrame(out, frame, map);
   appendDirections(out, frame, 3, 2.2);
   const double mapRight = frame.at.x + gridWidth(frame.grid) * frame.scale;
@@ -189,12 +194,17 @@ SheetSize sectorSheetSize() {
   return {gridWidth(grid) + 2 * 12 + 2 * 10, 12 + 27 + 10 + gridHeight(grid) + 10 + 30 + 12};
 }
 
-void appendSectorSheet(std::string& out, const MapContent& map) {
-  const SheetSize sheet = sectorSheetSize();
-  appendPageStart(out, map, sheet, sectorHeading(map.names), false, {12, 12 + 9}, 10);
+MapFrame sectorSheetFrame() {
   MapFrame frame;
   frame.grid = sectorArea();
   frame.at = {12 + 10, 12 + 27 + 10};
+  return frame;
+}
+
+void appendSectorSheet(std::string& out, const MapContent& map) {
+  const SheetSize sheet = sectorSheetSize();
+  appendPageStart(out, map, sheet, sectorHeading(map.names), false, {12, 12 + 9}, 10);
+  const MapFrame frame = sectorSheetFrame();
   appendFrame(out, frame, map);
   appendDirections(out, frame, 6, 3.5);
   const double legendTop = frame.at.y + gridHeight(frame.grid) + 10 + 6;
@@ -214,4 +224,12 @@ void appendMapSvg(std::string& out, const MapContent& map) {
   } else {
     appendSectorSheet(out, map);
   }
+}
+
+MapFrame mapSvgFrame(const MapContent& map) {
+  return map.subsector ? subsectorPageFrame(*map.subsector) : sectorSheetFrame();
+}
+
+SheetSize mapSvgSheet(const MapContent& map) {
+  return map.subsector ? paperSize(map.paper) : sectorSheetSize();
 }

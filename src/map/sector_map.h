@@ -13,6 +13,7 @@
 #include <string>
 
 #include "map/map_content.h"
+#include "map/map_grid.h"
 #include "map/paper.h"
 
 // A subsector's page on the map's paper: its title with its name, the map of
@@ -33,3 +34,8 @@ SheetSize sectorSheetSize();
 
 // The --map SVG: the subsector's page, or the sector's sheet.
 void appendMapSvg(std::string& out, const MapContent& map);
+// Where it draws the grid, and its sheet.
+MapFrame subsectorPageFrame(int subsector);
+MapFrame sectorSheetFrame();
+MapFrame mapSvgFrame(const MapContent& map);
+SheetSize mapSvgSheet(const MapContent& map);

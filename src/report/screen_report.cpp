@@ -1,6 +1,7 @@
 #include "report/screen_report.h"
 
 #include <string>
+#include <utility>
 
 #include "console/runtime_error.h"
 #include "console/text_console.h"
@@ -13,6 +14,9 @@ namespace {
 constexpr std::size_t kWaitCapacity = 255;
 constexpr std::size_t kNameCapacity = 13;
 constexpr std::size_t kHexLocationCapacity = 5;
+constexpr std::string_view kNamePrompt = "Enter name ...";
+constexpr std::string_view kHexPrompt = "Enter Hex Location ...";
+constexpr std::string_view kProfileTitle = "UNIVERSAL WORLD PROFILE";
 
 // Reads a line and drops it: whatever is typed before Enter has no effect.
 void waitForEnter() {
@@ -22,23 +26,56 @@ void waitForEnter() {
 
 }  // namespace
 
+std::vector<std::string> characteristicsPageRows(const WorldRecord& record) {
+  auto lines = characteristicLines(record);
+  std::vector<std::string> rows;
+  rows.reserve(lines.size() + 2);
+  for (std::string& line : lines) rows.push_back(std::move(line));
+  rows.emplace_back();
+  rows.emplace_back("Press Enter");
+  return rows;
+}
+
+std::vector<std::string> tradeAndCountsPageRows(const WorldRecord& record) {
+  std::vector<std::string> rows;
+  rows.reserve(10);  // and the two questions of shownPages
+  rows.emplace_back("Trade Classifications :");
+  rows.push_back(tradeItems(" ,", record));
+  for (std::string& line : countLines(record)) rows.push_back(std::move(line));
+  rows.emplace_back();
+  rows.emplace_back();
+  return rows;
+}
+
+std::array<std::vector<std::string>, 3> shownPages(const WorldRecord& record, std::string_view name,
+                                                   std::string_view hex,
+                                                   std::string_view profileLine) {
+  std::array<std::vector<std::string>, 3> pages = {
+      characteristicsPageRows(record), tradeAndCountsPageRows(record), {}};
+  std::string& nameRow = pages[1].emplace_back(kNamePrompt);
+  nameRow += name;
+  std::string& hexRow = pages[1].emplace_back(kHexPrompt);
+  hexRow += hex;
+  pages[2].reserve(4);
+  pages[2].resize(2);
+  pages[2].emplace_back(kProfileTitle);
+  pages[2].emplace_back(profileLine);
+  return pages;
+}
+
 void showCharacteristicsPage() {
   check(clearWindow());
-  for (const std::string& line : characteristicLines()) check(writeTextLine(line));
-  check(writeLine());
-  check(writeText("Press Enter"));
+  const std::vector<std::string> rows = characteristicsPageRows();
+  for (std::size_t row = 0; row + 1 < rows.size(); ++row) check(writeTextLine(rows[row]));
+  check(writeText(rows.back()));
   waitForEnter();
 }
 
 void showTradeAndCountsPage() {
   check(clearWindow());
-  check(writeTextLine("Trade Classifications :"));
-  check(writeTextLine(tradeItems(" ,")));
-  for (const std::string& line : countLines()) check(writeTextLine(line));
-  check(writeLine());
-  check(writeLine());
+  for (const std::string& row : tradeAndCountsPageRows()) check(writeTextLine(row));
 
-  check(writeText("Enter name ..."));
+  check(writeText(kNamePrompt));
   std::string name;
   check(readLine(kNameCapacity, name));
   // Every cell is written, so nothing of an earlier, longer name survives.
@@ -47,7 +84,7 @@ void showTradeAndCountsPage() {
   }
 
   // On the row where the echo of Enter left the cursor.
-  check(writeText("Enter Hex Location ..."));
+  check(writeText(kHexPrompt));
   check(readLine(kHexLocationCapacity, world.hexLocation));
 }
 
@@ -55,7 +92,7 @@ void showProfilePage() {
   check(clearWindow());
   check(writeLine());
   check(writeLine());
-  check(writeTextLine("UNIVERSAL WORLD PROFILE"));
+  check(writeTextLine(kProfileTitle));
   check(writeText(composeProfileLine()));
   // No prompt: the wait begins right after the profile line.
   waitForEnter();

@@ -1,5 +1,6 @@
 #include "sector/sector_world.h"
 
+#include <algorithm>
 #include <string_view>
 
 std::size_t characterCount(std::string_view text) {
@@ -43,4 +44,50 @@ void takeGeneratedWorld(const WorldRecord& record, SectorWorld& value) {
   value.stars.clear();
   value.nature = record.nature;
   value.kept.clear();
+}
+
+WorldRecord recordOfWorld(const SectorWorld& value) {
+  WorldRecord record;
+  record.nature = value.nature;
+  record.starport = value.uwp.starport;
+  const auto& values = value.uwp.values;
+  record.size = values[0];
+  record.atmosphere = values[1];
+  record.hydrographics = values[2];
+  record.population = values[3];
+  record.government = values[4];
+  record.lawLevel = values[5];
+  record.techLevel = values[6];
+  record.sizeDigit = profileDigitOf(values[0]);
+  record.atmosphereDigit = profileDigitOf(values[1]);
+  record.hydrographicsDigit = profileDigitOf(values[2]);
+  record.populationDigit = profileDigitOf(values[3]);
+  record.governmentDigit = profileDigitOf(values[4]);
+  record.lawDigit = profileDigitOf(values[5]);
+  record.techDigit = profileDigitOf(values[6]);
+  record.navalBase = hasNavalBase(value) ? 1 : 0;
+  record.scoutBase = hasScoutBase(value) ? 1 : 0;
+  record.nonMilitaryBase = value.nonMilitaryBase ? 1 : 0;
+  const std::string_view remarks = value.remarks;
+  for (std::size_t first = 0; first < remarks.size();) {
+    const std::size_t end = std::min(remarks.find(' ', first), remarks.size());
+    const std::string_view remark = remarks.substr(first, end - first);
+    for (const TradeCode code : kAllTradeCodes) {
+      if (remark == tradeCodeText(code)) record.trade(code) = 1;
+    }
+    first = end + 1;
+  }
+  record.travelZone = value.zone;
+  const auto counts = value.pbg.value_or(std::array<std::int16_t, 3>{-1, -1, -1});
+  record.populationMultiplier = counts[0];
+  record.planetoidBelts = counts[1];
+  record.gasGiants = counts[2];
+  for (std::size_t cell = 0; cell < record.nameCells.size(); ++cell) {
+    record.nameCells[cell] = cell < value.name.size() ? value.name[cell] : ' ';
+  }
+  if (value.hex) {
+    const auto number = hexNumber(*value.hex);
+    record.hexLocation.assign(number.data(), number.size());
+  }
+  return record;
 }

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "generation/roll_journal.h"
 #include "generation/world_record.h"
 #include "report/world_words.h"
 #include "sector/hex_grid.h"
@@ -37,6 +39,9 @@ struct SectorWorld {
   // The values of the file's kept columns (SectorFileSummary::keptColumns),
   // each after a tab, as the file has them; empty for a generated world.
   std::string kept;
+  // The dice it was made from, rule by rule, where --explain asked for
+  // them; none for a world read from a file.
+  std::vector<RuleRoll> rolls;
 };
 
 // The field's mark of a value not known.
@@ -50,6 +55,13 @@ std::size_t characterCount(std::string_view text);
 // (S, or A).
 bool hasNavalBase(const SectorWorld& value);
 bool hasScoutBase(const SectorWorld& value);
+
+// The record of the world as the report pages show it: the UWP in the
+// profile line's digits ('?' for a value not known), the base flags, the
+// trade codes among the remarks, the zone and the counts (-1 for counts not
+// known), the nature, the name in the cells (its first 15 bytes). The
+// inverse of takeGeneratedWorld for a generated world.
+WorldRecord recordOfWorld(const SectorWorld& value);
 
 // The world the record holds, as generated: UWP, bases, remarks (the trade
 // codes), zone, PBG and nature. Hex, name and seed are the caller's.

@@ -76,3 +76,15 @@ std::string sameFileConflict(const SurveyOptions& survey,
   }
   return {};
 }
+
+std::string dialogueFileConflict(const std::optional<std::string>& recordPath,
+                                 const std::optional<std::string>& explainPath) {
+  if (!recordPath || !explainPath) return {};
+  std::vector<BatchFile> files;
+  addFile(files, "--record", *recordPath);
+  addFile(files, "--explain", *explainPath);
+  if (files.size() == 2 && sameFile(files[0], files[1])) {
+    return files[0].what + " and " + files[1].what + " are one file";
+  }
+  return {};
+}

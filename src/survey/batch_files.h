@@ -14,3 +14,8 @@
 // throws away all it is given (/dev/null) is never one with another.
 std::string sameFileConflict(const SurveyOptions& survey,
                              const std::optional<std::string>& recordPath);
+
+// The dialogue's --record and --explain when they are one file, told as
+// above; empty when they are apart.
+std::string dialogueFileConflict(const std::optional<std::string>& recordPath,
+                                 const std::optional<std::string>& explainPath);

@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "report/profile_line.h"
+#include "report/world_file.h"
 #include "report/world_words.h"
 
 namespace {
@@ -331,4 +333,54 @@ void appendJsonLine(std::string& out, const SectorWorld& value, std::span<const 
   JsonLines lines{out, bytes, sizeof bytes};
   putJsonLine(lines, value, kept);
   flushJsonLines(lines);
+}
+
+void appendReportPages(std::string& out, const SectorWorld& value) {
+  std::string profileLine;
+  appendProfileLine(profileLine, value);
+  profileLine.pop_back();  // its LF
+  const auto lines = worldFileLines(recordOfWorld(value), std::move(profileLine));
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    if (line > 0) out += "\r\n";
+    out += lines[line];
+  }
+}
+
+void appendJsonRolls(std::string& out, const std::vector<RuleRoll>& rolls) {
+  out += '[';
+  for (std::size_t at = 0; at < rolls.size(); ++at) {
+    const RuleRoll& roll = rolls[at];
+    if (at > 0) out += ',';
+    out += "{\"rule\":";
+    appendJsonString(out, roll.rule);
+    out += ",\"dice\":[";
+    for (std::size_t face = 0; face < roll.dice.size(); ++face) {
+      if (face > 0) out += ',';
+      out += std::to_string(roll.dice[face]);
+    }
+    out += "],\"modifiers\":[";
+    for (std::size_t modifier = 0; modifier < roll.modifiers.size(); ++modifier) {
+      if (modifier > 0) out += ',';
+      out += "{\"reason\":";
+      appendJsonString(out, roll.modifiers[modifier].reason);
+      out += ",\"value\":";
+      out += std::to_string(roll.modifiers[modifier].value);
+      out += '}';
+    }
+    out += "],\"limits\":[";
+    for (std::size_t limit = 0; limit < roll.limits.size(); ++limit) {
+      if (limit > 0) out += ',';
+      appendJsonString(out, roll.limits[limit]);
+    }
+    out += "],\"result\":";
+    switch (roll.kind) {
+      case RollResultKind::Letter:
+        appendJsonString(out, std::string(1, static_cast<char>(roll.result)));
+        break;
+      case RollResultKind::Flag: out += roll.result != 0 ? "true" : "false"; break;
+      case RollResultKind::Number: out += std::to_string(roll.result); break;
+    }
+    out += '}';
+  }
+  out += ']';
 }

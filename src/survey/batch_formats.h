@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sector/sector_world.h"
 #include "sector/world_columns.h"
@@ -13,6 +14,17 @@
 // The profile line of the report, with the world's name (padded to 15
 // characters, never cut) and hex (blank for none), and LF.
 void appendProfileLine(std::string& out, const SectorWorld& value);
+
+// The world's three report pages as its world file holds them: 22 lines
+// with CR LF between them and none after the profile line, which is the
+// text format's. A world read from a file shows what it holds: '?' for a
+// digit or a count not known, the trade codes among its remarks.
+void appendReportPages(std::string& out, const SectorWorld& value);
+
+// The dice behind the world as a JSON array of objects, one a rule: rule,
+// dice (each face), modifiers ([{reason, value}]), limits (texts) and
+// result (a number, the starport's letter, or true and false for a base).
+void appendJsonRolls(std::string& out, const std::vector<RuleRoll>& rolls);
 
 // One JSON object: hex (null when the world has none), name, starport, the
 // seven characteristics and the tech level as numbers, uwp (eHex), bases

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "generation/generate_world.h"
+#include "generation/roll_journal.h"
 #include "generation/starport_selection.h"
 #include "generation/world_record.h"
 #include "sector/hex_grid.h"
 #include "sector/world_columns.h"
 
-void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& value) {
+namespace {
+
+[[gnu::always_inline]] inline void drawWorldAs(std::uint64_t seed, const SurveyOptions& survey,
+                                               SectorWorld& value) {
   seedRandom(seed);
   resetWorld();
   world.nature = survey.nature;
@@ -22,6 +27,27 @@ void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& val
   generateWorldRules();
   takeGeneratedWorld(world, value);
   value.seed = seed;
+}
+
+// The rules note their dice as they throw them; the draws are the same.
+[[gnu::noinline]] void drawExplainedWorld(std::uint64_t seed, const SurveyOptions& survey,
+                                          SectorWorld& value) {
+  RollJournal journal;
+  journal.rolls.reserve(16);  // a world's rules, all at once
+  rollJournal = &journal;
+  drawWorldAs(seed, survey, value);
+  rollJournal = nullptr;
+  value.rolls = std::move(journal.rolls);
+}
+
+}  // namespace
+
+void drawWorld(std::uint64_t seed, const SurveyOptions& survey, SectorWorld& value) {
+  if (survey.noteDice) [[unlikely]] {
+    drawExplainedWorld(seed, survey, value);
+    return;
+  }
+  drawWorldAs(seed, survey, value);
 }
 
 void drawHexWorld(const HexNames& names, std::uint64_t runSeed, const SurveyOptions& survey,
@@ -41,7 +67,7 @@ std::vector<SectorWorld> generateHexWorlds(const SurveyOptions& survey, std::uin
     const Hex hex = hexAt(area, index);
     if (!hexHoldsWorld(runSeed, survey.density, hex)) continue;
     drawHexWorld(names, runSeed, survey, hex, value);
-    worlds.push_back(value);
+    worlds.push_back(std::move(value));  // made again whole for the next hex
   }
   return worlds;
 }

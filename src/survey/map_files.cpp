@@ -12,12 +12,16 @@
 #include "console/file_links.h"
 #include "console/runtime_error.h"
 #include "console/text_file.h"
+#include "map/atlas.h"
 #include "map/map_render.h"
 #include "map/sector_map.h"
+#include "report/roll_lines.h"
+#include "report/screen_report.h"
 #include "report/world_words.h"
 #include "sector/routes.h"
 #include "sector/text_check.h"
 #include "sector/xml_reader.h"
+#include "survey/batch_formats.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0504; }
 
@@ -31,9 +35,33 @@ MapFiles files;
 
 int writeToMap(void* /*context*/, std::string_view bytes) { return writeText(files.map, bytes); }
 
+// Each world's card of the atlas: its report pages as the dialogue shows
+// them, for the record it stands for, its name and hex typed, and its dice.
+std::vector<AtlasCard> atlasCards(const std::vector<SectorWorld>& worlds) {
+  std::vector<AtlasCard> cards;
+  cards.reserve(worlds.size());
+  for (const SectorWorld& value : worlds) {
+    std::string profileLine;
+    appendProfileLine(profileLine, value);
+    profileLine.pop_back();  // its LF
+    std::string hex;
+    if (value.hex) {
+      const auto number = hexNumber(*value.hex);
+      hex.assign(number.data(), number.size());
+    }
+    AtlasCard& card = cards.emplace_back();
+    card.pages = shownPages(recordOfWorld(value), value.name, hex, profileLine);
+    appendRollLines(card.dice, value.rolls, "\n");
+  }
+  return cards;
+}
+
 void writeMap(const SurveyOptions& survey, const MapContent& content) {
   std::string page;
-  if (survey.mapKind == MapKind::Svg) {
+  if (survey.mapKind == MapKind::Html) {
+    appendAtlas(page, content, atlasCards(content.worlds));
+    checkWrite(writeText(files.map, page));
+  } else if (survey.mapKind == MapKind::Svg) {
     appendMapSvg(page, content);
     checkWrite(writeText(files.map, page));
   } else if (survey.mapKind == MapKind::Png) {
@@ -165,7 +193,7 @@ bool readExistingMetadata(const std::string& path, SectorMetadata& metadata) {
 void startMapFiles(const SurveyOptions& survey) {
   if (survey.mapPath && files.map.mode == FileMode::Closed) {
     check(createWhole(files.map, *survey.mapPath));
-    if (survey.mapKind != MapKind::Svg) check(loadMapRenderer());
+    if (survey.mapKind == MapKind::Pdf || survey.mapKind == MapKind::Png) check(loadMapRenderer());
   }
   if (survey.metadataPath && files.metadata.mode == FileMode::Closed) {
     check(createWhole(files.metadata, *survey.metadataPath));

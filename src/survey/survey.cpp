@@ -1,11 +1,15 @@
 #include "survey/survey.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include "console/runtime_error.h"
 #include "console/text_file.h"
+#include "report/roll_lines.h"
+#include "report/world_words.h"
 #include "sector/column_format.h"
 #include "sector/hex_grid.h"
 #include "sector/name_comments.h"
@@ -41,7 +45,8 @@ struct Batch {
   ColumnWidths widths = startColumnWidths(kept);
   std::vector<char> jsonBytes = std::vector<char>(kJsonLinesBuffer);
   JsonLines json{output.output, jsonBytes.data(), jsonBytes.size()};
-  std::string comments{};  // the lines before the tab and column headers
+  bool worldWritten = false;  // the report format's worlds are a form feed apart
+  std::string comments{};     // the lines before the tab and column headers
 };
 
 // What waits to go out, then the JSON lines that wait.
@@ -76,19 +81,78 @@ void writeHeader(Batch& batch) {
   }
 }
 
-// The world's line on standard output, and its row in the table. The line
-// is put straight into what waits to go out, and goes out with it; a JSON
-// line into the JSON lines that wait.
-void writeWorld(Batch& batch, const SectorWorld& value) {
-  std::string& line = output.output;
-  std::array<char, 4> number{};
-  std::string_view hex;
-  if (value.hex) {
-    number = hexNumber(*value.hex);
-    hex = std::string_view(number.data(), number.size());
+// The dice behind a world as lines, each ended by `lineEnd`: the heading
+// and a line a rule, or the one line of a world read from a file.
+std::string diceLines(const SectorWorld& value, std::string_view hex, std::string_view lineEnd) {
+  std::string lines;
+  if (value.rolls.empty()) {
+    lines = noDiceLine(value.name, hex);
+  } else {
+    lines = rollHeading(value.name, hex, value.seed.value_or(0), natureName(value.nature));
   }
+  lines += lineEnd;
+  appendRollLines(lines, value.rolls, lineEnd);
+  return lines;
+}
+
+// A world with its dice (--explain): after its line, in its JSON object, or
+// on standard error beside its row.
+[[gnu::noinline]] void writeExplainedWorld(Batch& batch, const SectorWorld& value,
+                                           std::string_view hex) {
+  std::string& line = output.output;
+  switch (batch.survey.format) {
+    case SurveyFormat::Text:
+      appendProfileLine(line, value);
+      line += diceLines(value, hex, "\n");
+      break;
+    case SurveyFormat::Report:
+      if (batch.worldWritten) line += '\f';
+      batch.worldWritten = true;
+      appendReportPages(line, value);
+      line += "\r\n";
+      line += diceLines(value, hex, "\r\n");
+      break;
+    case SurveyFormat::Tab:
+    case SurveyFormat::Column:
+      if (batch.survey.format == SurveyFormat::Tab) {
+        appendWorldRow(line, hex, value, batch.withAllegiance);
+      } else {
+        appendColumnRow(line, batch.widths, value);
+      }
+      checkWrite(writeWaiting(output));
+      checkWrite(flushFile(output));  // the row before its dice
+      check(writeAll(STDERR_FILENO, diceLines(value, hex, "\n")));
+      break;
+    case SurveyFormat::Json: {
+      std::string object;
+      appendJsonLine(object, value);
+      object.resize(object.size() - 2);  // its "}\n"
+      object += ",\"rolls\":";
+      if (value.rolls.empty()) {
+        object += "null";  // read from a file: no dice
+      } else {
+        appendJsonRolls(object, value.rolls);
+      }
+      object += "}\n";
+      writeJsonLines(batch);
+      line += object;
+      break;
+    }
+  }
+  checkWrite(writeWaiting(output));
+}
+
+// The world's line, as a batch without --explain writes it.
+[[gnu::always_inline]] inline void writeWorldLine(Batch& batch, const SectorWorld& value,
+                                                  std::string_view hex) {
+  std::string& line = output.output;
   switch (batch.survey.format) {
     case SurveyFormat::Text: appendProfileLine(line, value); break;
+    case SurveyFormat::Report:
+      if (batch.worldWritten) line += '\f';
+      batch.worldWritten = true;
+      appendReportPages(line, value);
+      break;
     case SurveyFormat::Tab:
       appendWorldRow(line, hex, value, batch.withAllegiance, batch.kept.size());
       break;
@@ -104,6 +168,23 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
     case SurveyFormat::Column: appendColumnRow(line, batch.widths, value); break;
   }
   if (batch.survey.format != SurveyFormat::Json) checkWrite(writeWaiting(output));
+}
+
+// The world's line on standard output, and its row in the table. The line
+// is put straight into what waits to go out, and goes out with it; a JSON
+// line into the JSON lines that wait.
+void writeWorld(Batch& batch, const SectorWorld& value) {
+  std::array<char, 4> number{};
+  std::string_view hex;
+  if (value.hex) {
+    number = hexNumber(*value.hex);
+    hex = std::string_view(number.data(), number.size());
+  }
+  if (batch.survey.explain) [[unlikely]] {
+    writeExplainedWorld(batch, value, hex);
+  } else {
+    writeWorldLine(batch, value, hex);
+  }
   if (worldTableOpen()) recordWorld(hex, value);
 }
 

@@ -12,9 +12,9 @@
 #include "sector/hex_grid.h"
 
 enum class SurveyMode { None, Worlds, Subsector, Sector };
-enum class SurveyFormat { Text, Tab, Json, Column };
+enum class SurveyFormat { Text, Tab, Json, Column, Report };
 // The map's kind, by its file's extension; SVG without one.
-enum class MapKind { Svg, Pdf, Png };
+enum class MapKind { Svg, Pdf, Png, Html };
 
 struct SurveyOptions {
   SurveyMode mode = SurveyMode::None;  // None: the dialogue
@@ -24,6 +24,10 @@ struct SurveyOptions {
   std::int16_t nature = Standard;
   char starport = 0;  // A, B, C, D, E or X; 0 rolls it
   SurveyFormat format = SurveyFormat::Text;
+  bool explain = false;  // --explain: the dice behind each world with it
+  // The rules note each made world's dice: for --explain, and for the
+  // cards of an atlas (--map FILE.html).
+  bool noteDice = false;
   std::optional<std::string> mapPath;  // --map, with hexes only
   MapKind mapKind = MapKind::Svg;
   Paper paper = Paper::A4;                  // of a PDF or PNG page

@@ -116,8 +116,8 @@ TEST(RunTimeErrorUnit, EverySourceFileThatStopsTheProgramHasItsOwn) {
       EXPECT_EQ(unit, 0u) << name << " has a unit but never stops the program";
     }
   }
-  EXPECT_EQ(stopping, 10);
-  EXPECT_EQ(documented.size(), 10u);
+  EXPECT_EQ(stopping, 11);
+  EXPECT_EQ(documented.size(), 11u);
 }
 
 }  // namespace

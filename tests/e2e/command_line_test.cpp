@@ -293,7 +293,7 @@ TEST(CommandLine, RefusedArgumentsAndValuesAreNamed) {
        "from 0 to 100)"},
       {{"--worlds", "0"}, "invalid value '0' for --worlds (a number from 1 to 1000000000)"},
       {{"--worlds", "2", "--format", "xml"},
-       "invalid value 'xml' for --format (text, tab, json or column)"},
+       "invalid value 'xml' for --format (text, tab, json, column or report)"},
       {{"--worlds", "2", "--nature", "0"},
        "invalid value '0' for --nature (backwater, standard, mature, cluster, or 1 to 4)"},
       {{"--worlds", "2", "--nature", "5"},
@@ -303,7 +303,7 @@ TEST(CommandLine, RefusedArgumentsAndValuesAreNamed) {
       {{"--subsector", "Q"}, "invalid value 'Q' for --subsector (a letter from A to P)"},
       {{"--subsector=AB"}, "invalid value 'AB' for --subsector (a letter from A to P)"},
       {{"--sector", "--map", "x.txt"},
-       "invalid value 'x.txt' for --map (a file name ending in .svg, .pdf or .png)"},
+       "invalid value 'x.txt' for --map (a file name ending in .svg, .pdf, .png or .html)"},
       // A value that is itself an option: the value was left out.
       {{"--sector", "--map", "--format", "json"},
        "option '--map' needs a value, not the option '--format'"},

@@ -593,7 +593,8 @@ namespace {
 // terminal, standard output and error captured; standard output is closed
 // after `lines` line feeds when lines >= 0, as by `| head -n lines`.
 LineModeResult runWithoutTerminal(const std::string& workDir, const ChildCommand& command,
-                                  std::string_view input, int lines) {
+                                  std::string_view input, int lines,
+                                  std::chrono::milliseconds timeout = kWaitTimeout) {
   LineModeResult result;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -633,7 +634,7 @@ LineModeResult runWithoutTerminal(const std::string& workDir, const ChildCommand
   }
   int readers[2] = {out[0], err[0]};
   std::string* sinks[2] = {&result.standardOutput, &result.standardError};
-  const auto deadline = Clock::now() + kWaitTimeout;
+  const auto deadline = Clock::now() + timeout;
   while (readers[0] >= 0 || readers[1] >= 0) {
     if (Clock::now() >= deadline) {
       result.timedOut = true;
@@ -698,8 +699,10 @@ LineModeResult runLineModeClosedAfter(const std::string& workDir,
   return runWithoutTerminal(workDir, programCommand({}, arguments), {}, lines);
 }
 
-LineModeResult runShell(const std::string& workDir, const std::string& command) {
-  return runWithoutTerminal(workDir, ChildCommand("/bin/sh", {"sh", "-c", command}), {}, -1);
+LineModeResult runShell(const std::string& workDir, const std::string& command,
+                        std::chrono::milliseconds timeout) {
+  return runWithoutTerminal(workDir, ChildCommand("/bin/sh", {"sh", "-c", command}), {}, -1,
+                            timeout);
 }
 
 std::string sourceFile(std::string_view name) {

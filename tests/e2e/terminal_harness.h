@@ -202,8 +202,10 @@ LineModeResult runLineMode(const std::string& workDir, std::string_view input,
 // line feeds have been read, as by `| head -n lines`.
 LineModeResult runLineModeClosedAfter(const std::string& workDir,
                                       const std::vector<std::string>& arguments, int lines);
-// `sh -c command` in workDir; its standard output and error kept apart.
-LineModeResult runShell(const std::string& workDir, const std::string& command);
+// `sh -c command` in workDir; its standard output and error kept apart. It
+// is killed past the timeout.
+LineModeResult runShell(const std::string& workDir, const std::string& command,
+                        std::chrono::milliseconds timeout = kWaitTimeout);
 
 // A file of the project's own source (README.md, doc/corvander.1), whole.
 std::string sourceFile(std::string_view name);

@@ -1,0 +1,47 @@
+#include "control/explain_file.h"
+
+#include <string>
+
+#include "console/runtime_error.h"
+#include "console/text_file.h"
+#include "generation/roll_journal.h"
+#include "generation/world_record.h"
+#include "report/roll_lines.h"
+#include "report/world_words.h"
+
+static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0103; }
+namespace {
+
+TextFile explainFile = describedFile("the dice file", {});
+RollJournal journal;
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+void openExplainFile(std::string_view path) {
+  bool empty = false;
+  check(openForAppending(explainFile, path, empty));
+}
+
+bool explainFileOpen() { return explainFile.mode == FileMode::Writing; }
+
+void startNotingDice() {
+  if (!explainFileOpen()) return;
+  journal.rolls.clear();
+  rollJournal = &journal;
+}
+
+void stopNotingDice() { rollJournal = nullptr; }
+
+void appendWorldDice(std::uint64_t seed) {
+  const std::string_view name =
+      trimmed(std::string_view(world.nameCells.data(), world.nameCells.size()));
+  std::string lines = rollHeading(name, trimmed(world.hexLocation), seed, natureName(world.nature));
+  lines += '\n';
+  appendRollLines(lines, journal.rolls, "\n");
+  check(appendWhole(explainFile, {}, lines));
+}
