@@ -101,11 +101,21 @@ bool readRow(SectorFile& file, bool measure, bool take, std::string_view line, S
   return false;
 }
 
-// Whether the line may hold a world of the file's layout: not one to skip,
-// and in the legacy layout one with a hex and UWP.
-bool holdsWorld(const SectorFile& file, std::string_view line) {
-  if (isSkippedLine(file.layout, line)) return false;
-  return file.layout != SectorLayout::Legacy || looksLikeLegacyLine(line);
+// What a line is once the layout is known: one that may hold a world, one
+// to skip (blank, a comment, the column layout's dashes again), one that
+// holds none (a legacy line without a hex and UWP), or the header again (as
+// files put together from several have it); the last two are warned of.
+enum class LineKind { World, Skipped, NoWorld, HeaderAgain };
+LineKind kindOf(const SectorFile& file, std::string_view line) {
+  if (isSkippedLine(file.layout, line)) return LineKind::Skipped;
+  if (file.layout == SectorLayout::Legacy) {
+    return looksLikeLegacyLine(line) ? LineKind::World : LineKind::NoWorld;
+  }
+  if (line.size() == file.headerText.size() && line == file.headerText) {
+    return LineKind::HeaderAgain;
+  }
+  if (file.layout == SectorLayout::Column && isDashesLine(line)) return LineKind::Skipped;
+  return LineKind::World;
 }
 
 // The path as given, its control bytes and the characters that no output
@@ -286,6 +296,7 @@ std::optional<ScanEnd> detectLayout(Scan& scan, std::uint64_t number, std::strin
     if (verdict == HeaderVerdict::Taken) {
       layoutKnown = true;
       file.firstRowLine = number + 1;
+      file.headerText = line;
       warnPending(scan, false);
       return std::nullopt;
     }
@@ -300,12 +311,14 @@ std::optional<ScanEnd> detectLayout(Scan& scan, std::uint64_t number, std::strin
       file.layout = SectorLayout::Column;
       layoutKnown = true;
       file.firstRowLine = number + 1;
+      file.headerText = scan.lastPending;
       warnPending(scan, true);
       return std::nullopt;
     }
   } else if (looksLikeLegacyLine(line)) {
     file.layout = SectorLayout::Legacy;
     file.header = {};
+    file.headerText.clear();
     layoutKnown = true;
     file.firstRowLine = number;
     warnPending(scan, false);
@@ -360,10 +373,13 @@ ScanEnd scanFile(Scan& scan, int& signalled) {
       if (const auto end = detectLayout(scan, number, line, layoutKnown)) return *end;
       continue;
     }
-    if (holdsWorld(file, line)) {
-      scanRow(scan, number, line);
-    } else if (!isSkippedLine(file.layout, line)) {
-      addAt(scan, number, line, 0, "no hex and UWP: not a world line", "skipped", true);
+    switch (kindOf(file, line)) {
+      case LineKind::World: scanRow(scan, number, line); break;
+      case LineKind::Skipped: break;
+      case LineKind::NoWorld:
+        addAt(scan, number, line, 0, "no hex and UWP: not a world line", "skipped", true);
+        break;
+      case LineKind::HeaderAgain: addAt(scan, number, line, 0, "the header again", "skipped", true);
     }
   }
   if (!layoutKnown) return anyText ? ScanEnd::NoLayout : ScanEnd::Empty;
@@ -575,7 +591,9 @@ NextWorld nextSectorWorld(SectorFile& file, SectorWorld& value) {
     }
     // Shorter than when it was checked, or no longer the same.
     if (!got) return NextWorld::Changed;
-    if (file.lineNumber < file.firstRowLine || !holdsWorld(file, file.text)) continue;
+    if (file.lineNumber < file.firstRowLine || kindOf(file, file.text) != LineKind::World) {
+      continue;
+    }
     std::size_t hexAt = 0;
     // The check of the whole file found its text readable.
     if (file.lineTooLong || !readRow(file, false, true, file.text, value, hexAt, problem)) {

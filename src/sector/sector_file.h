@@ -65,6 +65,7 @@ struct SectorFile {
   SectorLayout layout = SectorLayout::Table;
   std::uint64_t firstRowLine = 1;  // the first line that may hold a world
   HeaderColumns header;            // the tab and column layouts: what each column holds
+  std::string headerText;          // their header line
   std::vector<ColumnSpan> spans;   // the column layout: where each column stands
   RowReader reader;
   std::vector<SectorWorld> heldWorlds;  // worlds with hexes, from the check

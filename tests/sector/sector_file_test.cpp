@@ -386,6 +386,24 @@ TEST_F(SectorFileTest, LegacyFilesAsTheyCome) {
   EXPECT_EQ(titled.problems.size(), 2u);
 }
 
+// Files put together from several have the header again where each began:
+// it is skipped with a warning, its dashes quietly.
+TEST_F(SectorFileTest, TheHeaderAgainIsSkipped) {
+  const Reading tab = read("f",
+                           "Hex\tName\tUWP\n0101\tA\tA000000-0\n"
+                           "Hex\tName\tUWP\n0102\tB\tA000000-0\n");
+  ASSERT_TRUE(tab.read) << tab.problems.front();
+  EXPECT_EQ(tab.worlds.size(), 2u);
+  EXPECT_EQ(tab.problems, std::vector<std::string>{"f:3:1: warning: the header again (skipped)\n"});
+  const Reading column = read("f",
+                              "Hex  UWP\n---- ---------\n0101 A000000-0\n\n"
+                              "Hex  UWP\n---- ---------\n0102 A000000-0\n");
+  ASSERT_TRUE(column.read) << column.problems.front();
+  EXPECT_EQ(column.worlds.size(), 2u);
+  EXPECT_EQ(column.problems,
+            std::vector<std::string>{"f:5:1: warning: the header again (skipped)\n"});
+}
+
 // A file that is not UTF-8 is read as Windows-1252, with one warning at its
 // first byte that is none; the five bytes Windows-1252 leaves undefined are
 // C1 controls, refused.
