@@ -83,7 +83,11 @@ std::string_view textWhat(WorldColumn column) {
       }
       break;
     case WorldColumn::Remarks: assignItems(value.remarks, text); break;
-    case WorldColumn::Allegiance: value.allegiance.assign(trimmedBlanks(text)); break;
+    case WorldColumn::Allegiance: {
+      const std::string_view code = trimmedBlanks(text);
+      value.allegiance.assign(code == "-" ? std::string_view() : code);
+      break;
+    }
     case WorldColumn::Stars: assignItems(value.stars, text); break;
     default:
       value.kept += '\t';

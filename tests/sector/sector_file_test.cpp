@@ -237,7 +237,7 @@ TEST_F(SectorFileTest, WhatAFileDoesNotKnowIsKeptAsItWroteIt) {
   const Reading reading = read("f",
                                "Hex\tName\tUWP\tBases\tZone\tPBG\tAllegiance\tStars\tRemarks\n"
                                "0101\t?\t??????\?-?\t?\t?\t???\t?\t?\t?\n"
-                               "0102\tTau\tX758??\?-?\t-\t-\t?34\t\t\t\n"
+                               "0102\tTau\tX758??\?-?\t-\t-\t?34\t-\t\t\n"
                                "0103\tPlace\tXXXXXXX-X\t\t\t?\n"
                                "0104\tMix\tA7X5?9X-?\tM?\t\t1?X\n");
   ASSERT_TRUE(reading.read) << reading.problems.front();
