@@ -397,8 +397,8 @@ TEST(Metadata, NamesThatMayNotBeShownAreRefusedWhereTheyAreRead) {
   const LineModeResult run = runIn(dir, {"--from", "bad.tsv", "--map", "map.svg"});
   EXPECT_TRUE(exitedWith(run.status, kUnreadableStatus)) << describeStatus(run.status);
   EXPECT_EQ(run.standardError,
-            "bad.tsv:1:14: character U+202E in a comment (no control characters, U+FFFE, U+FFFF, "
-            "surrogates or bidirectional overrides)\n");
+            "bad.tsv:1:14: a bidirectional control, U+202E (text without bidirectional overrides "
+            "or isolates)\n");
   EXPECT_FALSE(dir.exists("map.svg"));
 }
 
