@@ -6,9 +6,14 @@ of a JSON batch under callgrind, as the difference between 20,000 and 200,000
 worlds (<= 6,000), and of a text and a tab batch the same way; a field-style
 tab file of a dozen columns read and written again, per row, in sector order
 (<= 5,000, as the difference between a sector of 10 % and one of 50 %) and
-streamed without hexes (<= 4,000); instructions of a whole sector with its SVG map, routes and metadata (<= 40 million); peak resident memory of 2
-million JSON worlds (<= 8 MB); the time of the whole batches; how long
---worlds 1000000000 runs once its reader has taken three lines and gone.
+streamed without hexes (<= 4,000); instructions of a whole sector with its
+SVG map, routes and metadata (<= 15 million), and of a subsector's page as a
+PNG at 300 dots per inch (<= 2,340 million, half of what cairo's own PNG
+writer took); peak resident memory of 2 million JSON worlds (<= 8 MB); the
+time of the whole batches; the time of a sector's 17-page PDF against
+rsvg-convert of the same pages (corvander_map_pages writes them; ratio <=
+1); how long --worlds 1000000000 runs once its reader has taken three lines
+and gone.
 
     python3 bench/survey_bench.py [--binary build/corvander] [--runs 3] [--no-callgrind]
 """
@@ -179,12 +184,18 @@ def main():
                 binary, ["--sector", "--seed", SEED, "--map", "sector.svg", "--metadata",
                          "sector.xml"], work_dir)
             rows.append(("instructions, a sector with its SVG map, routes and metadata",
-                         "{:,}".format(sector), "at most 40 million"))
+                         "{:,}".format(sector), "at most 15 million"))
             dense = callgrind_instructions(
                 binary, ["--sector", "--density", "100", "--seed", SEED, "--format", "json",
                          "--map", "sector.svg"], work_dir)
             rows.append(("instructions, all 1,280 hexes as JSON with the map",
                          "{:,}".format(dense), ""))
+            png = callgrind_instructions(
+                binary, ["--subsector", "--seed", SEED, "--map", "page.png"], work_dir)
+            rows.append(("instructions, a subsector's page as a PNG at 300 dpi",
+                         "{:,}".format(png), "at most 2,340 million"))
+            rows.append(("  its size", "{:,} bytes".format(
+                os.path.getsize(os.path.join(work_dir, "page.png"))), ""))
         elif not arguments.no_callgrind:
             print("valgrind is missing: no instructions", file=sys.stderr)
         kib = peak_memory_kib(binary, 2000000, work_dir)
@@ -204,6 +215,23 @@ def main():
         rows.append(("time, a sector with its map (median of %d)" % runs,
                      "%.3f s" % seconds(binary, ["--sector", "--map", "sector.svg"], work_dir,
                                         runs), ""))
+        pages = os.path.join(os.path.dirname(binary), "corvander_map_pages")
+        if shutil.which("rsvg-convert") and os.access(pages, os.X_OK):
+            subprocess.run([pages, SEED, work_dir], check=True)
+            svgs = [os.path.join(work_dir, "page%02d.svg" % n) for n in range(1, 18)]
+            ours, theirs = [], []
+            for _ in range(runs):  # in turn, so that a drift of the machine's speed is shared
+                ours.append(seconds(binary, ["--sector", "--seed", SEED, "--map", "sector.pdf"],
+                                    work_dir, 1))
+                theirs.append(seconds("rsvg-convert", ["-f", "pdf"] + svgs + ["-o", "their.pdf"],
+                                      work_dir, 1))
+            rows.append(("time, a sector's 17-page PDF (median of %d)" % runs,
+                         "%.2f s" % statistics.median(ours), ""))
+            rows.append(("time, rsvg-convert of the same 17 pages",
+                         "%.2f s" % statistics.median(theirs), ""))
+            rows.append(("  the PDF's time / rsvg-convert's",
+                         "%.3f" % (statistics.median(ours) / statistics.median(theirs)),
+                         "at most 1"))
         elapsed, status, words = early_reader_seconds(binary, work_dir)
         rows.append(("--worlds 1000000000 | head -n 3: time to its end", "%.3f s" % elapsed,
                      "at once, quietly"))

@@ -7,7 +7,6 @@
 #include "report/world_words.h"
 #include "sector/hex_grid.h"
 #include "sector/world_columns.h"
-#include "sector/xml_text.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ constexpr std::string_view kKeepBlanks = " xml:space=\"preserve\"";
 
 }  // namespace
 
-void appendWorldList(std::string& out, const std::vector<const SectorWorld*>& worlds, MapPoint at,
+void appendWorldList(SvgOut& out, const std::vector<const SectorWorld*>& worlds, MapPoint at,
                      double width, double height) {
   struct Row {
     std::array<std::string, kWorldListColumns.size()> fields;

@@ -128,7 +128,14 @@ print("ok")
 )",
                             ""));
   (void)outputOf(dir, {"--from", "field.tsv", "--map", "map.svg"});
-  EXPECT_NE(dir.read("map.svg").find(">Ch\xc3\xa2teau &quot;Vert&quot;<"), std::string::npos);
+  // Whole in the world's title; too long for one line in its hex, on two.
+  const std::string map = dir.read("map.svg");
+  EXPECT_EQ(map.find(", seed "), std::string::npos) << "no seed made these worlds";
+  EXPECT_NE(map.find(">Worlds read from field.tsv</text>"), std::string::npos);
+  EXPECT_NE(map.find("<title>Ch\xc3\xa2teau &quot;Vert&quot; (0102)"), std::string::npos);
+  const std::size_t first = map.find(">Ch\xc3\xa2teau</text>\n<text ");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(map.find(">&quot;Vert&quot;</text>", first), std::string::npos);
   EXPECT_TRUE(rendersWithoutWarnings(dir, "map.svg"));
 }
 
