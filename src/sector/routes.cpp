@@ -54,14 +54,15 @@ bool supplies(unsigned from, unsigned to) {
 
 bool complement(unsigned a, unsigned b) { return supplies(a, b) || supplies(b, a); }
 
-struct Place {
+// A world as the routes see it.
+struct RouteWorld {
   Hex hex;
   Zone zone = Zone::Green;
   unsigned trade = 0;
   bool communication = false;  // a class A starport or a naval base
 };
 
-// Two places by their index in hex order, first < second.
+// Two worlds by their index in hex order, first < second.
 struct Pair {
   int first = 0;
   int second = 0;
@@ -96,32 +97,32 @@ ReachTable reachFrom(int column) {
 // Pairs by their distance, 1 to kLongestRoute (none at 0).
 using NearPairs = std::array<std::vector<Pair>, kLongestRoute + 1>;
 
-// Every pair of places 1 to kLongestRoute parsecs apart, shortest first,
+// Every pair of worlds 1 to kLongestRoute parsecs apart, shortest first,
 // then in hex order of the first and of the second place: each place's
 // later neighbours are read from the hexes around it and put in the bucket
 // of their distance, which keeps that order with no sort.
-NearPairs nearPairs(const std::vector<Place>& places) {
+NearPairs nearPairs(const std::vector<RouteWorld>& worlds) {
   static const ReachTable kFromOdd = reachFrom(1);
   static const ReachTable kFromEven = reachFrom(2);
-  std::array<int, kSectorHexes> placeAt{};
-  placeAt.fill(-1);
-  for (int i = 0; i < static_cast<int>(places.size()); ++i) {
-    int& slot = placeAt[sectorIndex(places[i].hex)];
+  std::array<int, kSectorHexes> worldAt{};
+  worldAt.fill(-1);
+  for (int i = 0; i < static_cast<int>(worlds.size()); ++i) {
+    int& slot = worldAt[sectorIndex(worlds[i].hex)];
     if (slot < 0) slot = i;
   }
   NearPairs pairs;
   for (int distance = 1; distance <= kLongestRoute; ++distance) {
-    pairs[distance].reserve(places.size() * 3 * static_cast<std::size_t>(distance));
+    pairs[distance].reserve(worlds.size() * 3 * static_cast<std::size_t>(distance));
   }
-  for (int i = 0; i < static_cast<int>(places.size()); ++i) {
-    const Hex from = places[i].hex;
+  for (int i = 0; i < static_cast<int>(worlds.size()); ++i) {
+    const Hex from = worlds[i].hex;
     const ReachTable& table = from.column % 2 == 0 ? kFromEven : kFromOdd;
     for (int k = 0; k < table.count; ++k) {
       const Reach& reach = table.reaches[k];
       const int column = from.column + reach.columns;
       const int row = from.row + reach.rows;
       if (column > kSectorColumns || row < 1 || row > kSectorRows) continue;
-      const int j = placeAt[sectorIndex({column, row})];
+      const int j = worldAt[sectorIndex({column, row})];
       if (j > i) pairs[reach.distance].push_back({i, j});
     }
   }
@@ -136,22 +137,22 @@ int rootOf(std::vector<int>& parent, int i) {
   return i;
 }
 
-// The routes of one kind among the places that `joins` takes: a minimum
+// The routes of one kind among the worlds that `joins` takes: a minimum
 // spanning forest of the green pairs, and each amber place's shortest pair
 // with a green one; no place with more than `mostPerPlace` of them, its
 // nearest pairs taken first.
 template <typename Joins>
-void addRoutes(const std::vector<Place>& places, const NearPairs& pairs, RouteKind kind,
+void addRoutes(const std::vector<RouteWorld>& worlds, const NearPairs& pairs, RouteKind kind,
                Joins joins, int mostPerPlace, std::vector<Route>& routes) {
-  std::vector<int> parent(places.size());
+  std::vector<int> parent(worlds.size());
   std::iota(parent.begin(), parent.end(), 0);
-  std::vector<bool> amberJoined(places.size(), false);
-  std::vector<int> taken(places.size(), 0);
+  std::vector<bool> amberJoined(worlds.size(), false);
+  std::vector<int> taken(worlds.size(), 0);
   const std::size_t first = routes.size();
   for (const std::vector<Pair>& bucket : pairs) {  // shortest first, then in hex order
     for (const Pair& pair : bucket) {
-      const Place& a = places[pair.first];
-      const Place& b = places[pair.second];
+      const RouteWorld& a = worlds[pair.first];
+      const RouteWorld& b = worlds[pair.second];
       if (a.zone == Zone::Red || b.zone == Zone::Red || !joins(a, b)) continue;
       if (taken[pair.first] >= mostPerPlace || taken[pair.second] >= mostPerPlace) continue;
       if (a.zone == Zone::Green && b.zone == Zone::Green) {
@@ -181,28 +182,28 @@ void addRoutes(const std::vector<Place>& places, const NearPairs& pairs, RouteKi
 }  // namespace
 
 std::vector<Route> routesOf(const std::vector<SectorWorld>& worlds) {
-  std::vector<Place> places;
-  places.reserve(worlds.size());
+  std::vector<RouteWorld> routeWorlds;
+  routeWorlds.reserve(worlds.size());
   for (const SectorWorld& value : worlds) {
     if (!value.hex) continue;
-    places.push_back({*value.hex, zoneOf(value.zone), tradeBits(value.remarks),
-                      value.uwp.starport == 'A' || hasNavalBase(value)});
+    routeWorlds.push_back({*value.hex, zoneOf(value.zone), tradeBits(value.remarks),
+                           value.uwp.starport == 'A' || hasNavalBase(value)});
   }
-  const auto inHexOrder = [](const Place& a, const Place& b) {
+  const auto inHexOrder = [](const RouteWorld& a, const RouteWorld& b) {
     return sectorIndex(a.hex) < sectorIndex(b.hex);
   };
-  if (!std::is_sorted(places.begin(), places.end(), inHexOrder)) {
-    std::stable_sort(places.begin(), places.end(), inHexOrder);
+  if (!std::is_sorted(routeWorlds.begin(), routeWorlds.end(), inHexOrder)) {
+    std::stable_sort(routeWorlds.begin(), routeWorlds.end(), inHexOrder);
   }
-  const NearPairs pairs = nearPairs(places);
+  const NearPairs pairs = nearPairs(routeWorlds);
   std::vector<Route> routes;
   addRoutes(
-      places, pairs, RouteKind::Communication,
-      [](const Place& a, const Place& b) { return a.communication && b.communication; },
-      static_cast<int>(places.size()), routes);
+      routeWorlds, pairs, RouteKind::Communication,
+      [](const RouteWorld& a, const RouteWorld& b) { return a.communication && b.communication; },
+      static_cast<int>(routeWorlds.size()), routes);
   addRoutes(
-      places, pairs, RouteKind::Trade,
-      [](const Place& a, const Place& b) { return complement(a.trade, b.trade); }, kMostTradeRoutes,
-      routes);
+      routeWorlds, pairs, RouteKind::Trade,
+      [](const RouteWorld& a, const RouteWorld& b) { return complement(a.trade, b.trade); },
+      kMostTradeRoutes, routes);
   return routes;
 }
