@@ -66,20 +66,19 @@ __attribute__((noinline)) std::uint64_t readAndWriteTable(const std::string& pat
                                                           std::string& row) {
   SectorFile file;
   SectorFileSummary summary;
-  std::vector<std::string> problems;
-  if (!openSectorFile(file, path, summary, problems)) {
-    std::fputs(problems.front().c_str(), stderr);
+  if (openSectorFile(file, path, summary) != 0 || refused(summary.problems)) {
+    std::fputs("the table cannot be read\n", stderr);
     std::abort();
   }
   SectorWorld value;
   std::uint64_t rows = 0;
-  while (nextSectorWorld(file, value)) {
+  while (nextSectorWorld(file, value) == NextWorld::Got) {
     row.clear();
     appendWorldRow(row, {}, value, false);
     benchmark::DoNotOptimize(row.data());
     ++rows;
   }
-  closeSectorFile(file);
+  (void)closeSectorFile(file);
   return rows;
 }
 

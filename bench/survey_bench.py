@@ -3,10 +3,17 @@
 
 Reported, with their goals (printed, never a failure): instructions per world
 of a JSON batch under callgrind, as the difference between 20,000 and 200,000
-worlds (<= 6,000), and of a text and a tab batch the same way; instructions of
-a whole sector with its SVG map, routes and metadata (<= 40 million); peak resident memory of 2
-million JSON worlds (<= 8 MB); the time of the whole batches; how long
---worlds 1000000000 runs once its reader has taken three lines and gone.
+worlds (<= 6,000), and of a text and a tab batch the same way; a field-style
+tab file of a dozen columns read and written again, per row, in sector order
+(<= 5,000, as the difference between a sector of 10 % and one of 50 %) and
+streamed without hexes (<= 4,000); instructions of a whole sector with its
+SVG map, routes and metadata (<= 15 million), and of a subsector's page as a
+PNG at 300 dots per inch (<= 2,340 million, half of what cairo's own PNG
+writer took); peak resident memory of 2 million JSON worlds (<= 8 MB); the
+time of the whole batches; the time of a sector's 17-page PDF against
+rsvg-convert of the same pages (corvander_map_pages writes them; ratio <=
+1); how long --worlds 1000000000 runs once its reader has taken three lines
+and gone.
 
     python3 bench/survey_bench.py [--binary build/corvander] [--runs 3] [--no-callgrind]
 """
@@ -33,6 +40,31 @@ def callgrind_instructions(binary, arguments, work_dir):
     with open(out) as profile:
         totals = [line for line in profile if line.startswith(("summary:", "totals:"))]
     return int(totals[0].split()[1])
+
+
+# The field's tab layout in its usual order, with the columns it keeps as
+# they are; the worlds are those of a generated table.
+FIELD_COLUMNS = ["Hex", "Name", "UWP", "Remarks", "{Ix}", "(Ex)", "[Cx]", "Nobility", "Bases",
+                 "Zone", "PBG", "W", "Allegiance", "Stars"]
+
+
+def field_tab_file(binary, arguments, path, work_dir):
+    """A field-style tab file of the worlds that `arguments` make as a table
+    (their hexes empty for --worlds)."""
+    table = subprocess.run([binary] + arguments + ["--format", "tab"], stdout=subprocess.PIPE,
+                           cwd=work_dir, check=True).stdout.decode().splitlines()
+    table = [line for line in table if not line.startswith("#")]  # the names' comment lines
+    names = table[0].split("\t")
+    columns = FIELD_COLUMNS
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        out.write("# Made for the benchmark\n" + "\t".join(columns) + "\r\n")
+        for number, line in enumerate(table[1:]):
+            row = dict(zip(names, line.split("\t")))
+            row.update({"{Ix}": "{ %d }" % (number % 5 - 2), "(Ex)": "(A%d%d+%d)" % (
+                number % 10, (number * 7) % 10, number % 4), "[Cx]": "[%04d]" % (number % 9999),
+                "Nobility": "BcC" if number % 3 == 0 else "-", "W": str(number % 12 + 1),
+                "Allegiance": "ImDd", "Stars": "G2 V M3 V" if number % 2 else "K7 V"})
+            out.write("\t".join(row.get(column, "") for column in columns) + "\r\n")
 
 
 def peak_memory_kib(binary, worlds, work_dir, arguments=None):
@@ -124,16 +156,46 @@ def main():
                     binary, ["--from", table, "--format", "tab"], work_dir))
             rows.append(("instructions per row, a table read and written again",
                          "{:,.0f}".format((read[1] - read[0]) / 180000), "at most 6,000"))
+            field = []
+            for density in ("10", "50"):
+                path = os.path.join(work_dir, "field%s.tab" % density)
+                field_tab_file(binary, ["--sector", "--density", density, "--seed", SEED], path,
+                               work_dir)
+                with open(path) as lines:
+                    count = sum(1 for _ in lines) - 2
+                field.append((count, callgrind_instructions(
+                    binary, ["--from", path, "--format", "tab"], work_dir)))
+            rows.append(("instructions per row, a field tab file of %d rows in sector order"
+                         % field[1][0], "{:,.0f}".format(
+                             (field[1][1] - field[0][1]) / (field[1][0] - field[0][0])),
+                         "at most 5,000"))
+            rows.append(("  the whole run over its rows", "{:,.0f}".format(
+                field[1][1] / field[1][0]), ""))
+            streamed = []
+            for n in (20000, 200000):
+                path = os.path.join(work_dir, "field%d.tab" % n)
+                field_tab_file(binary, ["--worlds", str(n), "--seed", SEED], path, work_dir)
+                streamed.append(callgrind_instructions(
+                    binary, ["--from", path, "--format", "tab"], work_dir))
+            rows.append(("instructions per row, a field tab file without hexes streamed",
+                         "{:,.0f}".format((streamed[1] - streamed[0]) / 180000),
+                         "at most 4,000"))
             sector = callgrind_instructions(
                 binary, ["--sector", "--seed", SEED, "--map", "sector.svg", "--metadata",
                          "sector.xml"], work_dir)
             rows.append(("instructions, a sector with its SVG map, routes and metadata",
-                         "{:,}".format(sector), "at most 40 million"))
+                         "{:,}".format(sector), "at most 15 million"))
             dense = callgrind_instructions(
                 binary, ["--sector", "--density", "100", "--seed", SEED, "--format", "json",
                          "--map", "sector.svg"], work_dir)
             rows.append(("instructions, all 1,280 hexes as JSON with the map",
                          "{:,}".format(dense), ""))
+            png = callgrind_instructions(
+                binary, ["--subsector", "--seed", SEED, "--map", "page.png"], work_dir)
+            rows.append(("instructions, a subsector's page as a PNG at 300 dpi",
+                         "{:,}".format(png), "at most 2,340 million"))
+            rows.append(("  its size", "{:,} bytes".format(
+                os.path.getsize(os.path.join(work_dir, "page.png"))), ""))
         elif not arguments.no_callgrind:
             print("valgrind is missing: no instructions", file=sys.stderr)
         kib = peak_memory_kib(binary, 2000000, work_dir)
@@ -153,6 +215,23 @@ def main():
         rows.append(("time, a sector with its map (median of %d)" % runs,
                      "%.3f s" % seconds(binary, ["--sector", "--map", "sector.svg"], work_dir,
                                         runs), ""))
+        pages = os.path.join(os.path.dirname(binary), "corvander_map_pages")
+        if shutil.which("rsvg-convert") and os.access(pages, os.X_OK):
+            subprocess.run([pages, SEED, work_dir], check=True)
+            svgs = [os.path.join(work_dir, "page%02d.svg" % n) for n in range(1, 18)]
+            ours, theirs = [], []
+            for _ in range(runs):  # in turn, so that a drift of the machine's speed is shared
+                ours.append(seconds(binary, ["--sector", "--seed", SEED, "--map", "sector.pdf"],
+                                    work_dir, 1))
+                theirs.append(seconds("rsvg-convert", ["-f", "pdf"] + svgs + ["-o", "their.pdf"],
+                                      work_dir, 1))
+            rows.append(("time, a sector's 17-page PDF (median of %d)" % runs,
+                         "%.2f s" % statistics.median(ours), ""))
+            rows.append(("time, rsvg-convert of the same 17 pages",
+                         "%.2f s" % statistics.median(theirs), ""))
+            rows.append(("  the PDF's time / rsvg-convert's",
+                         "%.3f" % (statistics.median(ours) / statistics.median(theirs)),
+                         "at most 1"))
         elapsed, status, words = early_reader_seconds(binary, work_dir)
         rows.append(("--worlds 1000000000 | head -n 3: time to its end", "%.3f s" % elapsed,
                      "at once, quietly"))

@@ -1,10 +1,13 @@
-// The input as a sector file: refused with at most 21 problem lines, or
-// read whole into worlds that keep the value's rules (a hex in the sector and
-// never twice, UWP digits 0 to 33, one-letter zones, text in UTF-8 without
-// control characters), as many as the check counted.
+// The input as a sector file: refused with at most 20 problems of each
+// kind shown, or read whole into worlds that keep the value's rules (a hex
+// in the sector and never twice, UWP digits 0 to 33 or not known, one-letter
+// zones, texts of at most kLongestText bytes in UTF-8 without a character
+// that an output could act on, a value for each kept column), as many as
+// the check counted.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +43,11 @@ bool isPlainText(std::string_view text) {
     if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
       return false;
     }
+    // Nor one that an output could act on.
+    if (code <= 0x9F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+        code == 0xFFFE || code == 0xFFFF) {
+      return false;
+    }
     i += length;
   }
   return true;
@@ -66,25 +74,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SectorFile file;
   SectorFileSummary summary;
-  std::vector<std::string> problems;
-  const bool read = openSectorFile(file, path, summary, problems);
+  FUZZ_CHECK(openSectorFile(file, path, summary) == 0);
   close(memory);
-  if (!read) {
-    FUZZ_CHECK(!problems.empty() && problems.size() <= kShownProblems + 1);
-    for (const std::string& line : problems) {
-      FUZZ_CHECK(line.starts_with(path + ":"));
-      FUZZ_CHECK(line.find('\n') == line.size() - 1);
+  const ReadProblems& problems = summary.problems;
+  FUZZ_CHECK(problems.shown.size() <= 2 * kShownProblems);
+  std::uint64_t shownRefusals = 0;
+  for (const ReadProblem& problem : problems.shown) {
+    shownRefusals += problem.warning ? 0 : 1;
+    FUZZ_CHECK(!problem.what.empty());
+    FUZZ_CHECK((problem.line == 0) == (problem.column == 0));
+    // What the problem says comes from the file checked: no line end, no
+    // character that no output may carry.
+    for (const std::string* text : {&problem.what, &problem.expected}) {
+      FUZZ_CHECK(isPlainText(*text));
     }
-    closeSectorFile(file);
+  }
+  FUZZ_CHECK(shownRefusals == std::min<std::uint64_t>(problems.refusals, kShownProblems));
+  if (refused(problems)) {
+    FUZZ_CHECK(closeSectorFile(file) == 0);
     return 0;
   }
-  FUZZ_CHECK(problems.empty());
 
   std::bitset<kSectorHexes> seen;
   std::uint64_t count = 0;
   bool allegianceOrStars = false;
   SectorWorld value;
-  while (nextSectorWorld(file, value)) {
+  while (nextSectorWorld(file, value) == NextWorld::Got) {
     ++count;
     FUZZ_CHECK(value.hex.has_value() == summary.hexes);
     if (value.hex) {
@@ -94,23 +109,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(!seen[index]);
       seen[index] = true;
     }
-    FUZZ_CHECK(std::string_view("ABCDEXFGHY").find(value.uwp.starport) != std::string_view::npos);
-    for (const std::int16_t digit : value.uwp.values) FUZZ_CHECK(digit >= 0 && digit <= 33);
-    if (value.pbg) {
-      for (const std::int16_t digit : *value.pbg) FUZZ_CHECK(digit >= 0 && digit <= 33);
+    FUZZ_CHECK(std::string_view("ABCDEXFGHY?").find(value.uwp.starport) != std::string_view::npos);
+    for (const std::int16_t digit : value.uwp.values) {
+      FUZZ_CHECK(digit >= kDigitPlaceholder && digit <= 33);
     }
-    FUZZ_CHECK(value.zone >= 'A' && value.zone <= 'Z');
+    if (value.pbg) {
+      for (const std::int16_t digit : *value.pbg)
+        FUZZ_CHECK(digit >= kDigitNotKnown && digit <= 33);
+    }
+    FUZZ_CHECK((value.zone >= 'A' && value.zone <= 'Z') || value.zone == '?');
     FUZZ_CHECK(value.nature >= 0 && value.nature <= 4);
     for (const std::string* text :
          {&value.name, &value.bases, &value.remarks, &value.allegiance, &value.stars}) {
-      FUZZ_CHECK(isPlainText(*text));
+      FUZZ_CHECK(isPlainText(*text) && text->size() <= kLongestText);
     }
     FUZZ_CHECK(isItemList(value.remarks) && isItemList(value.stars));
+    // One value for each kept column, each after a tab.
+    std::size_t keptValues = 0;
+    for (const char c : value.kept) keptValues += c == '\t' ? 1 : 0;
+    FUZZ_CHECK(keptValues == summary.keptColumns.size());
+    for (std::size_t at = 0; at < value.kept.size();) {
+      FUZZ_CHECK(value.kept[at] == '\t');
+      const std::size_t end = std::min(value.kept.find('\t', at + 1), value.kept.size());
+      const std::string_view kept = std::string_view(value.kept).substr(at + 1, end - at - 1);
+      FUZZ_CHECK(isPlainText(kept) && kept.size() <= kLongestText);
+      at = end;
+    }
     allegianceOrStars = allegianceOrStars || !value.allegiance.empty() || !value.stars.empty();
   }
   FUZZ_CHECK(count == summary.worldCount);
   FUZZ_CHECK(allegianceOrStars == summary.allegianceOrStars);
-  FUZZ_CHECK(!nextSectorWorld(file, value));
-  closeSectorFile(file);
+  FUZZ_CHECK(nextSectorWorld(file, value) == NextWorld::End);
+  FUZZ_CHECK(summary.comments.size() <= kMostCommentLines);
+  FUZZ_CHECK(closeSectorFile(file) == 0);
   return 0;
 }

@@ -15,7 +15,9 @@ struct PendingFile {
   volatile std::sig_atomic_t onlyWhenEmpty = 0;
   char path[PATH_MAX] = {};
 };
-PendingFile pendingFiles[4];
+// Room for every file of a batch: the map's seventeen pages with their old
+// files made anew, the metadata and the table.
+PendingFile pendingFiles[40];
 
 }  // namespace
 

@@ -78,12 +78,13 @@ std::string runTimeErrorWords(int code, const FileFailure& failure, std::string_
     if (failure.name.front() != '/') words += " in " + escapedText(folder);
   }
   words += ": ";
-  words +=
-      failure.errorNumber != 0 ? std::strerror(failure.errorNumber) : consoleFailure(failure.code);
-  if (!failure.detail.empty()) {
-    words += ": ";
-    words += failure.detail;
+  if (failure.errorNumber != 0) {
+    words += std::strerror(failure.errorNumber);
+    if (!failure.detail.empty()) words += ": ";
+  } else if (failure.detail.empty()) {
+    words += consoleFailure(failure.code);
   }
+  words += failure.detail;
   if (failure.errorNumber == ENOENT && failure.operation == "open" &&
       !failure.adviceWhenMissing.empty()) {
     words += "; ";

@@ -483,6 +483,7 @@ int closeFile(TextFile& file) {
 
 const FileFailure& lastFileFailure() { return failure; }
 
-int noteFileFailure(const TextFile& file, int code, std::string_view operation, int errorNumber) {
-  return failed(file, code, operation, errorNumber);
+int noteFileFailure(const TextFile& file, int code, std::string_view operation, int errorNumber,
+                    std::string_view detail) {
+  return failed(file, code, operation, errorNumber, detail);
 }

@@ -46,14 +46,17 @@ struct FileFailure {
   std::string name;
   std::string_view role;
   std::string_view adviceWhenMissing;
-  int errorNumber = 0;      // the system's, 0 when it gave none
-  std::string_view detail;  // what the system's reason leaves out, if anything
+  int errorNumber = 0;  // the system's, 0 when it gave none
+  // What the system's reason leaves out, if anything; the reason itself
+  // where the system gave none.
+  std::string_view detail;
 };
 const FileFailure& lastFileFailure();
 // Keeps a failure found outside the file's own operations, as they keep
-// theirs; gives the code back.
+// theirs, with the words of what failed (which must outlast the report)
+// where there are any; gives the code back.
 [[nodiscard]] int noteFileFailure(const TextFile& file, int code, std::string_view operation,
-                                  int errorNumber);
+                                  int errorNumber, std::string_view detail = {});
 
 constexpr std::size_t kFileBufferSize = 4096;
 

@@ -1,5 +1,11 @@
 #include "control/usage_text.h"
 
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "sector/world_columns.h"
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -15,9 +21,7 @@ constexpr std::string_view kUsage =
     "  -s, --seed=N       the first world draws from seed N (0 to\n"
     "                     18446744073709551615) in place of the clock, each\n"
     "                     next one from a mix of the seed before it\n"
-    "      --record=FILE  append a row for each world to FILE, a tab-separated\n"
-    "                     table (Hex, Name, UWP, Bases, Remarks, Zone, PBG,\n"
-    "                     Nature, Seed), its header first when FILE is new\n"
+    "      --record=FILE  @RECORD@\n"
     "      --explain=FILE append the dice behind each world to FILE, a line a\n"
     "                     rule: its faces, modifiers, limits and result\n"
     "  -h, --help         print this help and exit\n"
@@ -45,7 +49,8 @@ constexpr std::string_view kUsage =
     "      --map=FILE       a map of the hexes: SVG, or PDF or PNG pages, by\n"
     "                       FILE's extension (.svg, .pdf or .png), or the\n"
     "                       atlas (.html): the map in one page that works from\n"
-    "                       disk, each world's card, search and filters\n"
+    "                       disk, each world's card, search and filters; a %s\n"
+    "                       in a PNG's name: a PNG for each page (sector, A-P)\n"
     "      --paper=PAPER    a4 (the default) or letter, for a PDF or PNG map\n"
     "      --dpi=N          dots per inch of a PNG map, 30 to 1200 (300)\n"
     "      --metadata=FILE  the sector's names and routes, as the XML that the\n"
@@ -87,6 +92,44 @@ constexpr std::string_view kUsage =
     "\n"
     "See corvander(1) for the whole dialogue.\n";
 
+constexpr std::string_view kRecordMark = "@RECORD@";
+constexpr std::size_t kWidth = 76;
+constexpr std::size_t kOptionIndent = 21;
+
+// The words of --record, with the columns of its table as the table names
+// them, wrapped under the option's text.
+std::string recordWords() {
+  const std::string words =
+      "append a row for each world to FILE, its header first when FILE is new: a "
+      "tab-separated table of " +
+      joinedNames(std::span(kTableColumns).first(kTableColumnsWithoutAllegiance), ", ");
+  std::string wrapped;
+  std::size_t lineLength = kOptionIndent;
+  for (std::size_t at = 0; at < words.size();) {
+    const std::size_t end = std::min(words.find(' ', at), words.size());
+    const std::size_t length = end - at;
+    if (lineLength > kOptionIndent && lineLength + 1 + length > kWidth) {
+      wrapped += '\n';
+      wrapped.append(kOptionIndent, ' ');
+      lineLength = kOptionIndent;
+    } else if (lineLength > kOptionIndent) {
+      wrapped += ' ';
+      ++lineLength;
+    }
+    wrapped.append(words, at, length);
+    lineLength += length;
+    at = end + 1;
+  }
+  return wrapped;
+}
+
 }  // namespace
 
-std::string_view usageText() { return kUsage; }
+std::string_view usageText() {
+  static const std::string text = [] {
+    std::string usage(kUsage);
+    usage.replace(usage.find(kRecordMark), kRecordMark.size(), recordWords());
+    return usage;
+  }();
+  return text;
+}

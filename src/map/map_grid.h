@@ -41,4 +41,4 @@ MapPoint centreOf(const HexArea& grid, const Hex& hex);
 // The grid and what stands in it, in map units within the frame: on the
 // whole sector the subsectors' names behind and their borders, then the
 // routes, the hexes' numbers (full detail) and the worlds of the area.
-void appendFrame(std::string& out, const MapFrame& frame, const MapContent& map);
+void appendFrame(SvgOut& out, const MapFrame& frame, const MapContent& map);

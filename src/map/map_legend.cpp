@@ -1,5 +1,7 @@
 #include "map/map_legend.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "map/map_marks.h"
@@ -7,7 +9,7 @@
 namespace {
 
 // One parsec, a hex step, at the frame's scale: a bar with its ends marked.
-void appendScaleBar(std::string& out, MapPoint at, double scale, double size) {
+void appendScaleBar(SvgOut& out, MapPoint at, double scale, double size) {
   const double length = kHexHeight * scale;
   out += "<g stroke=\"#222222\"";
   appendAttribute(out, "stroke-width", size * 0.12);
@@ -23,10 +25,12 @@ void appendScaleBar(std::string& out, MapPoint at, double scale, double size) {
   out += "</g>\n";
 }
 
-std::string_view legendWords(LegendItem item) {
-  switch (item) {
+std::string legendWords(const LegendEntry& entry) {
+  switch (entry.item) {
     case LegendItem::Water: return "world with water";
     case LegendItem::Dry: return "world without water";
+    case LegendItem::WaterNotKnown: return "water not known";
+    case LegendItem::BaseCode: return baseCodeWords(entry.code);
     case LegendItem::Belt: return "planetoid belt";
     case LegendItem::Amber: return "amber zone";
     case LegendItem::Red: return "red zone";
@@ -40,18 +44,20 @@ std::string_view legendWords(LegendItem item) {
 }
 
 // The item's symbol in map units, centred on the origin.
-void appendLegendSymbol(std::string& out, LegendItem item) {
+void appendLegendSymbol(SvgOut& out, const LegendEntry& entry) {
   const MapPoint origin{0, 0};
-  switch (item) {
-    case LegendItem::Water: appendDisc(out, origin, true); break;
-    case LegendItem::Dry: appendDisc(out, origin, false); break;
+  switch (entry.item) {
+    case LegendItem::Water: appendDisc(out, origin, Water::Some); break;
+    case LegendItem::Dry: appendDisc(out, origin, Water::None); break;
+    case LegendItem::WaterNotKnown: appendDisc(out, origin, Water::NotKnown); break;
+    case LegendItem::BaseCode: appendBaseCodeMark(out, origin, entry.code); break;
     case LegendItem::Belt: appendBelt(out, origin); break;
     case LegendItem::Amber:
-      appendDisc(out, origin, false);
+      appendDisc(out, origin, Water::None);
       appendZoneRing(out, origin, 'A');
       break;
     case LegendItem::Red:
-      appendDisc(out, origin, false);
+      appendDisc(out, origin, Water::None);
       appendZoneRing(out, origin, 'R');
       break;
     case LegendItem::Naval: appendNavalMark(out, origin); break;
@@ -71,7 +77,7 @@ void appendLegendSymbol(std::string& out, LegendItem item) {
 
 }  // namespace
 
-void appendDirections(std::string& out, const MapFrame& frame, double size, double gap) {
+void appendDirections(SvgOut& out, const MapFrame& frame, double size, double gap) {
   const double width = gridWidth(frame.grid) * frame.scale;
   const double height = gridHeight(frame.grid) * frame.scale;
   const MapPoint middle = {frame.at.x + width / 2, frame.at.y + height / 2};
@@ -101,7 +107,42 @@ void appendDirections(std::string& out, const MapFrame& frame, double size, doub
   out += "</g>\n";
 }
 
-void appendLegend(std::string& out, std::span<const LegendItem> items, MapPoint at, int columns,
+std::vector<LegendEntry> legendOf(const MapFrame& frame, const std::vector<SectorWorld>& worlds) {
+  bool waterNotKnown = false;
+  std::string codes;
+  for (const SectorWorld& value : worlds) {
+    if (!value.hex || !frame.grid.holds(*value.hex)) continue;
+    waterNotKnown = waterNotKnown || (!isBelt(value) && waterOf(value) == Water::NotKnown);
+    if (frame.detail == MapDetail::Full) {
+      for (const char code : otherBaseCodes(value)) {
+        if (codes.find(code) == std::string::npos) codes += code;
+      }
+    }
+  }
+  std::sort(codes.begin(), codes.end());
+  std::vector<LegendEntry> entries = {{LegendItem::Water}, {LegendItem::Dry}};
+  if (waterNotKnown) entries.push_back({LegendItem::WaterNotKnown});
+  for (const LegendItem item : {LegendItem::Belt, LegendItem::Amber, LegendItem::Red}) {
+    entries.push_back({item});
+  }
+  if (frame.detail == MapDetail::Full) {
+    for (const LegendItem item : {LegendItem::Naval, LegendItem::Scout, LegendItem::NonMilitary}) {
+      entries.push_back({item});
+    }
+    for (const char code : codes) entries.push_back({LegendItem::BaseCode, code});
+    entries.push_back({LegendItem::GasGiants});
+  }
+  entries.push_back({LegendItem::Communication});
+  entries.push_back({LegendItem::Trade});
+  return entries;
+}
+
+int legendRows(std::size_t items, int columns) {
+  return static_cast<int>((items + 1 + static_cast<std::size_t>(columns) - 1) /
+                          static_cast<std::size_t>(columns));
+}
+
+void appendLegend(SvgOut& out, std::span<const LegendEntry> items, MapPoint at, int columns,
                   double columnWidth, double rowStep, double scale, double size) {
   const double symbolWidth = 13 * scale;
   for (std::size_t i = 0; i <= items.size(); ++i) {

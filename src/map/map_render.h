@@ -1,9 +1,15 @@
 // SVG pages rendered through librsvg and cairo: a PDF of one or more pages,
-// or one page as a PNG. The bytes go to a sink as cairo makes them. The
-// libraries are loaded (librsvg-2.so.2, which brings cairo and GLib) when
-// they are first needed, so that other runs never pay for them.
+// or one page as a PNG, encoded through libpng. The bytes go to a sink as
+// they are made. The libraries are loaded (librsvg-2.so.2, which brings
+// cairo, libpng and GLib) when they are first needed, so that other runs
+// never pay for them.
+//
+// GLib ends the process when an allocation fails, so a page whose memory
+// the process's limit (ulimit -v, or -d) cannot hold is refused before the
+// libraries are asked to draw it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "map/paper.h"
@@ -14,20 +20,31 @@ struct ByteSink {
   void* context = nullptr;
 };
 
+// Why the renderer failed, where a call gave kWriteNotCompleted: the words
+// of librsvg, cairo, libpng or the loader, or of the memory check; ENOMEM
+// with them for memory not to be had.
+struct RenderProblem {
+  std::string words;
+  int errorNumber = 0;
+};
+
 // Loads the libraries now: 0, or kWriteNotCompleted when they cannot be.
-[[nodiscard]] int loadMapRenderer();
+[[nodiscard]] int loadMapRenderer(RenderProblem& problem);
 
 // A PDF being made, a page at a time.
 struct PdfDocument;
 
 // Result codes: 0; the sink's code when a write failed; kWriteNotCompleted
 // when the renderer failed otherwise (no libraries, a page it could not
-// read, no memory).
+// read, no memory), with the problem told.
 [[nodiscard]] int startPdf(PdfDocument*& document, ByteSink sink);
 // A page of the size given (in millimetres) from its SVG.
-[[nodiscard]] int addPdfPage(PdfDocument* document, std::string_view svg, SheetSize size);
-// Ends the PDF and frees the document, also after a failure.
-[[nodiscard]] int finishPdf(PdfDocument*& document);
+[[nodiscard]] int addPdfPage(PdfDocument* document, std::string_view svg, SheetSize size,
+                             RenderProblem& problem);
+// Ends the PDF and frees the document, also after a failure; a problem
+// already told is kept.
+[[nodiscard]] int finishPdf(PdfDocument*& document, RenderProblem& problem);
 
 // The page of that size as a PNG, dotsPerInch pixels to the inch.
-[[nodiscard]] int renderPng(std::string_view svg, SheetSize size, int dotsPerInch, ByteSink sink);
+[[nodiscard]] int renderPng(std::string_view svg, SheetSize size, int dotsPerInch, ByteSink sink,
+                            RenderProblem& problem);

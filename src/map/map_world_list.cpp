@@ -6,7 +6,7 @@
 
 #include "report/world_words.h"
 #include "sector/hex_grid.h"
-#include "sector/xml_text.h"
+#include "sector/world_columns.h"
 
 namespace {
 
@@ -17,42 +17,59 @@ void appendField(std::string& line, std::string_view text, std::size_t width, bo
   for (std::size_t n = characterCount(text); n < width + 2; ++n) line += ' ';
 }
 
+// The world's text in a column of the list.
+std::string listField(const SectorWorld& value, WorldColumn column) {
+  switch (column) {
+    case WorldColumn::Hex: {
+      const auto number = hexNumber(*value.hex);
+      return {number.data(), number.size()};
+    }
+    case WorldColumn::Name: return value.name;
+    case WorldColumn::Uwp: return std::string(uwpView(uwpText(value.uwp, DigitAlphabet::EHex)));
+    case WorldColumn::Bases: return value.bases + (value.nonMilitaryBase ? "\u25a1" : "");
+    case WorldColumn::Remarks: return value.remarks;
+    case WorldColumn::Zone: return std::string(zoneCode(value.zone));
+    case WorldColumn::Pbg: {
+      if (!value.pbg) return {};
+      const auto pbg = pbgText((*value.pbg)[0], (*value.pbg)[1], (*value.pbg)[2]);
+      return {pbg.data(), pbg.size()};
+    }
+    default: return {};
+  }
+}
+
 // On each line of the list, not on its group: browsers take it only there.
 constexpr std::string_view kKeepBlanks = " xml:space=\"preserve\"";
 
 }  // namespace
 
-void appendWorldList(std::string& out, const std::vector<const SectorWorld*>& worlds, MapPoint at,
+void appendWorldList(SvgOut& out, const std::vector<const SectorWorld*>& worlds, MapPoint at,
                      double width, double height) {
   struct Row {
-    std::array<std::string, 7> fields;
+    std::array<std::string, kWorldListColumns.size()> fields;
   };
   std::vector<Row> rows;
-  rows.push_back({{"Hex", "Name", "UWP", "Bases", "Remarks", "Zone", "PBG"}});
+  Row header;
+  for (std::size_t f = 0; f < kWorldListColumns.size(); ++f) {
+    header.fields[f] = namesOf(kWorldListColumns[f]).name;
+  }
+  rows.push_back(std::move(header));
   for (const SectorWorld* value : worlds) {
     Row row;
-    const auto number = hexNumber(*value->hex);
-    row.fields[0].assign(number.data(), number.size());
-    row.fields[1] = value->name;
-    row.fields[2] = uwpView(uwpText(value->uwp, DigitAlphabet::EHex));
-    row.fields[3] = value->bases;
-    if (value->nonMilitaryBase) row.fields[3] += "\u25a1";
-    row.fields[4] = value->remarks;
-    row.fields[5] = zoneCode(value->zone);
-    if (value->pbg) {
-      const auto pbg = pbgText((*value->pbg)[0], (*value->pbg)[1], (*value->pbg)[2]);
-      row.fields[6].assign(pbg.data(), pbg.size());
+    for (std::size_t f = 0; f < kWorldListColumns.size(); ++f) {
+      row.fields[f] = listField(*value, kWorldListColumns[f]);
     }
     rows.push_back(std::move(row));
   }
-  std::array<std::size_t, 7> widths{};
+  std::array<std::size_t, kWorldListColumns.size()> widths{};
   for (const Row& row : rows) {
     for (std::size_t f = 0; f < widths.size(); ++f) {
       widths[f] = std::max(widths[f], characterCount(row.fields[f]));
     }
   }
   std::size_t lineCharacters = 0;
-  for (std::size_t f = 0; f < widths.size(); ++f) lineCharacters += widths[f] + (f < 6 ? 2 : 0);
+  for (std::size_t f = 0; f < widths.size(); ++f)
+    lineCharacters += widths[f] + (f + 1 < widths.size() ? 2 : 0);
   // One, two or three columns of lines, whichever sets the text largest.
   constexpr double kColumnGap = 6;
   constexpr double kLargest = 2.6;

@@ -13,5 +13,5 @@
 // bases with the non-military base as a square, remarks, zone, PBG), each
 // column as wide as its longest value, in one to three columns of lines,
 // whichever sets it largest; "(no worlds)" under the header for none.
-void appendWorldList(std::string& out, const std::vector<const SectorWorld*>& worlds, MapPoint at,
+void appendWorldList(SvgOut& out, const std::vector<const SectorWorld*>& worlds, MapPoint at,
                      double width, double height);

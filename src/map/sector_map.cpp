@@ -50,7 +50,7 @@ std::string sectorHeading(const SectorNames& names) {
 }
 
 // The title in bold, and a line under it.
-void appendHeading(std::string& out, MapPoint at, double size, std::string_view heading,
+void appendHeading(SvgOut& out, MapPoint at, double size, std::string_view heading,
                    std::string_view below) {
   out += "<g";
   out += kSans;
@@ -79,10 +79,10 @@ std::string headingLine(const MapContent& map, bool withSector) {
 }
 
 // A sheet's start: its SVG titled "<heading>, seed N" (the heading alone
-// without a seed), and the heading in bold at `at` over the line of the
-// seed and the answers.
-void appendPageStart(std::string& out, const MapContent& map, SheetSize sheet,
-                     std::string_view heading, bool withSector, MapPoint at, double size) {
+// without a seed), and the heading in bold at `at` over the line of the seed
+// and the answers.
+void appendPageStart(SvgOut& out, const MapContent& map, SheetSize sheet, std::string_view heading,
+                     bool withSector, MapPoint at, double size) {
   std::string title(heading);
   if (map.runSeed) {
     title += ", seed ";
@@ -108,6 +108,13 @@ int worldsIn(const std::vector<SectorWorld>& worlds, const HexArea& area) {
   }));
 }
 
+// The room a page of the area takes, made at once: more than its hexes,
+// worlds and routes come to on any page.
+std::size_t pageRoom(const MapContent& map, const HexArea& area) {
+  return 32768 + 200 * static_cast<std::size_t>(area.hexCount()) +
+         1400 * static_cast<std::size_t>(worldsIn(map.worlds, area)) + 400 * map.routes.size();
+}
+
 }  // namespace
 
 MapFrame subsectorPageFrame(int subsector) {
@@ -118,7 +125,8 @@ MapFrame subsectorPageFrame(int subsector) {
   return frame;
 }
 
-void appendSubsectorPage(std::string& out, const MapContent& map, int subsector) {
+void appendSubsectorPage(SvgOut& out, const MapContent& map, int subsector) {
+  out.room(pageRoom(map, subsectorArea(subsector)));
   const SheetSize sheet = paperSize(map.paper);
   const std::string heading = subsectorHeading(map.names, subsector);
   appendPageStart(out, map, sheet, heading, true, kPageHeading, kPageHeadingSize);
@@ -131,11 +139,12 @@ void appendSubsectorPage(std::string& out, const MapContent& map, int subsector)
 
   // The legend in a column right of the map.
   const double legendLeft = mapRight + 9;
-  appendLegend(out, kFullLegend, {legendLeft, frame.at.y + 3}, 1, 0, 6.2, frame.scale, 2.6);
+  const std::vector<LegendEntry> legend = legendOf(frame, map.worlds);
+  appendLegend(out, legend, {legendLeft, frame.at.y + 3}, 1, 0, 6.2, frame.scale, 2.6);
   out += "<g";
   out += kSans;
   out += " fill=\"#000000\">\n";
-  double noteY = frame.at.y + 3 + 6.2 * 12 + 4;
+  double noteY = frame.at.y + 3 + 6.2 * legendRows(legend.size(), 1) + 4;
   const auto note = [&](std::string_view words) {
     appendText(out, {legendLeft, noteY}, 2.6, words);
     noteY += 3.6;
@@ -162,14 +171,17 @@ void appendSubsectorPage(std::string& out, const MapContent& map, int subsector)
   out += "</svg>\n";
 }
 
-void appendOverviewPage(std::string& out, const MapContent& map) {
+void appendOverviewPage(SvgOut& out, const MapContent& map, bool pagesFollow) {
+  out.room(pageRoom(map, sectorArea()));
   const SheetSize sheet = paperSize(map.paper);
   appendPageStart(out, map, sheet, sectorHeading(map.names), false, kPageHeading, kPageHeadingSize);
   MapFrame frame;
   frame.grid = sectorArea();
   frame.detail = MapDetail::Overview;
+  const std::vector<LegendEntry> legend = legendOf(frame, map.worlds);
+  const int legendRowCount = legendRows(legend.size(), 4);
   constexpr double kLabelBand = 6;
-  constexpr double kLegendHeight = 16;
+  const double kLegendHeight = 5 * legendRowCount + 6;
   const double top = kPageMargin + 19;
   frame.scale = std::min(
       (sheet.width - 2 * kPageMargin - 2 * kLabelBand) / gridWidth(frame.grid),
@@ -179,13 +191,13 @@ void appendOverviewPage(std::string& out, const MapContent& map) {
   appendDirections(out, frame, 3, 2);
   const double legendTop = frame.at.y + gridHeight(frame.grid) * frame.scale + kLabelBand + 4;
   const double columnWidth = (sheet.width - 2 * kPageMargin) / 4;
-  appendLegend(out, kOverviewLegend, {kPageMargin, legendTop}, 4, columnWidth, 5, frame.scale, 2.6);
+  appendLegend(out, legend, {kPageMargin, legendTop}, 4, columnWidth, 5, frame.scale, 2.6);
   out += "<g";
   out += kSans;
   out += '>';
-  appendText(out, {kPageMargin, legendTop + 13}, 2.6,
-             countWords(static_cast<int>(map.worlds.size()), kSectorHexes) +
-                 " Each subsector on a page of its own follows.");
+  std::string words = countWords(static_cast<int>(map.worlds.size()), kSectorHexes);
+  if (pagesFollow) words += " Each subsector on a page of its own follows.";
+  appendText(out, {kPageMargin, legendTop + 5 * legendRowCount + 3}, 2.6, words);
   out += "</g>\n</svg>\n";
 }
 
@@ -201,29 +213,37 @@ MapFrame sectorSheetFrame() {
   return frame;
 }
 
-void appendSectorSheet(std::string& out, const MapContent& map) {
+void appendSectorSheet(SvgOut& out, const MapContent& map) {
+  out.room(pageRoom(map, sectorArea()));
   const SheetSize sheet = sectorSheetSize();
   appendPageStart(out, map, sheet, sectorHeading(map.names), false, {12, 12 + 9}, 10);
   const MapFrame frame = sectorSheetFrame();
   appendFrame(out, frame, map);
   appendDirections(out, frame, 6, 3.5);
   const double legendTop = frame.at.y + gridHeight(frame.grid) + 10 + 6;
-  appendLegend(out, kFullLegend, {12, legendTop}, 6, (sheet.width - 24) / 6, 8, 1, 3.5);
+  const std::vector<LegendEntry> legend = legendOf(frame, map.worlds);
+  appendLegend(out, legend, {12, legendTop}, 6, (sheet.width - 24) / 6, 8, 1, 3.5);
   out += "<g";
   out += kSans;
   out += '>';
-  appendText(out, {12, legendTop + 8 * 2 + 4}, 3.5,
+  appendText(out, {12, legendTop + 8 * legendRows(legend.size(), 6) + 4}, 3.5,
              countWords(static_cast<int>(map.worlds.size()), kSectorHexes) +
                  " In each hex: its number, the starport, the world, its name and its UWP.");
   out += "</g>\n</svg>\n";
 }
 
-void appendMapSvg(std::string& out, const MapContent& map) {
+void appendMapSvg(SvgOut& out, const MapContent& map) {
   if (map.subsector) {
     appendSubsectorPage(out, map, *map.subsector);
   } else {
     appendSectorSheet(out, map);
   }
+}
+
+void appendMapSvg(std::string& out, const MapContent& map) {
+  SvgOut svg;
+  appendMapSvg(svg, map);
+  out += svg.written();
 }
 
 MapFrame mapSvgFrame(const MapContent& map) {

@@ -14,25 +14,30 @@
 
 #include "map/map_content.h"
 #include "map/map_grid.h"
+#include "map/map_svg.h"
 #include "map/paper.h"
 
 // A subsector's page on the map's paper: its title with its name, the map of
-// its hexes (routes that leave it cut at its edge), the legend, and the list
+// its hexes (routes that leave it cut at its edge, with a note of where they
+// go), the legend, and the list
 // of its worlds in hex order as lines of text.
-void appendSubsectorPage(std::string& out, const MapContent& map, int subsector);
+void appendSubsectorPage(SvgOut& out, const MapContent& map, int subsector);
 
 // The sector's overview page on the map's paper: the whole grid, each world as
 // its disc or belt, its zone and its name, the routes, and the sixteen
-// subsectors' borders and names.
-void appendOverviewPage(std::string& out, const MapContent& map);
+// subsectors' borders and names; it says that the subsectors' pages follow
+// where they do.
+void appendOverviewPage(SvgOut& out, const MapContent& map, bool pagesFollow);
 
 // The sector on one sheet (578 x 873 mm) in full detail, as the
 // overview draws it but with each hex's number and each world's marks,
 // starport and UWP.
-void appendSectorSheet(std::string& out, const MapContent& map);
+void appendSectorSheet(SvgOut& out, const MapContent& map);
 SheetSize sectorSheetSize();
 
 // The --map SVG: the subsector's page, or the sector's sheet.
+void appendMapSvg(SvgOut& out, const MapContent& map);
+// The same added to a text of its own (the atlas's page).
 void appendMapSvg(std::string& out, const MapContent& map);
 // Where it draws the grid, and its sheet.
 MapFrame subsectorPageFrame(int subsector);

@@ -58,6 +58,7 @@ void appendRollLines(std::string& out, const std::vector<RuleRoll>& rolls,
         out.append(text);
         return;
       }
+      if (text.empty()) return;  // it may have no bytes at all to copy from
       std::memcpy(at, text.data(), text.size());
       at += text.size();
     };

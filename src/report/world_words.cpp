@@ -44,13 +44,16 @@ std::optional<int> eHexValue(char digit) {
 
 namespace {
 
-// A UWP digit a look-up, in each alphabet: every value 0 to 33, '?' for the
-// rest. Made as the program starts, so that a look-up asks nothing first.
+// A UWP digit a look-up, in each alphabet, by the value's low byte: 0 to
+// 33, kDigitPlaceholder (X) and kDigitNotKnown ('?'); '?' for the rest (no
+// value held is past a byte either way). Made as the program starts, so
+// that a look-up asks nothing first.
 const auto kUwpDigits = [] {
-  std::array<std::array<char, 35>, 2> digits{};
-  for (int value = 0; value <= 34; ++value) {
-    digits[0][static_cast<std::size_t>(value)] = profileDigitOf(value);
-    digits[1][static_cast<std::size_t>(value)] = eHexDigit(value);
+  std::array<std::array<char, 256>, 2> digits{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    const int value = byte < 128 ? static_cast<int>(byte) : static_cast<int>(byte) - 256;
+    digits[0][byte] = value == kDigitPlaceholder ? 'X' : profileDigitOf(value);
+    digits[1][byte] = value == kDigitPlaceholder ? 'X' : eHexDigit(value);
   }
   return digits;
 }();
@@ -59,9 +62,7 @@ const auto kUwpDigits = [] {
 
 char* putUwp(char* at, const Uwp& uwp, DigitAlphabet alphabet) {
   const auto& digits = kUwpDigits[alphabet == DigitAlphabet::Profile ? 0 : 1];
-  const auto digit = [&](std::int16_t value) {
-    return digits[value >= 0 && value < 34 ? static_cast<std::size_t>(value) : 34];
-  };
+  const auto digit = [&](std::int16_t value) { return digits[static_cast<std::uint8_t>(value)]; };
   const auto& v = uwp.values;
   const std::array<char, kUwpLength> text = {uwp.starport, digit(v[0]), digit(v[1]),
                                              digit(v[2]),  digit(v[3]), digit(v[4]),
@@ -125,6 +126,7 @@ std::array<char, 3> pbgText(int populationMultiplier, int planetoidBelts, int ga
 }
 
 std::string_view zoneCode(char zone) {
+  if (zone == '?') return "?";
   if (zone == 'G' || zone < 'A' || zone > 'Z') return {};
   return kLetters.substr(static_cast<std::size_t>(zone - 'A'), 1);
 }
@@ -201,10 +203,11 @@ char* putDecimal(char* at, std::uint64_t value) {
 
 bool sameWord(std::string_view text, std::string_view word) {
   if (text.size() != word.size()) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
+    if (lower(text[i]) != lower(word[i])) return false;
   }
   return true;
 }

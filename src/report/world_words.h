@@ -23,7 +23,12 @@ char eHexDigit(int value);
 std::optional<int> eHexValue(char digit);
 
 // The universal world profile: the starport letter, then size, atmosphere,
-// hydrographics, population, government, law level and tech level.
+// hydrographics, population, government, law level and tech level. A file
+// may mark what it does not know: a starport of '?', a digit of
+// kDigitNotKnown ('?') or kDigitPlaceholder (the X of XXXXXXX-X), each
+// written back as the file had it.
+constexpr std::int16_t kDigitNotKnown = -1;
+constexpr std::int16_t kDigitPlaceholder = -2;
 struct Uwp {
   char starport = 'X';
   std::array<std::int16_t, 7> values{};
@@ -58,7 +63,7 @@ void takeTradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags, st
 std::array<char, 3> pbgText(int populationMultiplier, int planetoidBelts, int gasGiants);
 
 // The zone as the field's files write it: empty for green (G, or 0 where a
-// file gave none), else its letter.
+// file gave none), else its letter, or '?' where a file does not know it.
 std::string_view zoneCode(char zone);
 
 // Backwater, Standard, Mature or Cluster; empty for any other number.
@@ -91,5 +96,5 @@ std::string densityWords(const Density& density);
 // times the instructions for a seed.
 char* putDecimal(char* at, std::uint64_t value);
 
-// Whether the text is the word, with upper-case letters taken as lower.
+// Whether the text is the word, the case of ASCII letters not minded.
 bool sameWord(std::string_view text, std::string_view word);

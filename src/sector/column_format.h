@@ -6,37 +6,24 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "sector/sector_world.h"
+#include "sector/world_columns.h"
 
-// Hex, Name, UWP (eHex), Remarks, B (the base codes), NonMilitary, Z (the
-// zone), PBG, A (allegiance), Stellar (the stars), Nature, Seed. NonMilitary,
-// Nature and Seed stand only where some world has one.
-enum class WorldColumn {
-  Hex,
-  Name,
-  Uwp,
-  Remarks,
-  Bases,
-  NonMilitary,
-  Zone,
-  Pbg,
-  Allegiance,
-  Stars,
-  Nature,
-  Seed
-};
-constexpr std::size_t kWorldColumnCount = 12;
-
-// The widths of the columns shown, in characters, grown world by world.
+// The widths of the columns shown, in characters, grown world by world: ours
+// (kColumnLayoutColumns), then a file's kept columns under their names.
 struct ColumnWidths {
-  std::array<std::size_t, kWorldColumnCount> widths{};
-  std::array<bool, kWorldColumnCount> shown{};
+  std::array<std::size_t, kColumnLayoutColumns.size()> widths{};
+  std::array<bool, kColumnLayoutColumns.size()> shown{};
+  std::vector<KeptColumn> kept;
+  std::vector<std::size_t> keptWidths;
 };
 
 // Widths of the names alone: before the first world.
-ColumnWidths startColumnWidths();
+ColumnWidths startColumnWidths(std::span<const KeptColumn> kept = {});
 void measureColumns(ColumnWidths& widths, const SectorWorld& value);
 
 // The header line and the line of dashes.

@@ -29,7 +29,7 @@ enum : unsigned {
 };
 
 unsigned tradeBits(std::string_view remarks) {
-  constexpr struct {
+  static constexpr struct {
     std::string_view code;
     unsigned bit;
   } kCodes[] = {{"Ag", kAg}, {"As", kAs}, {"De", kDe}, {"Hi", kHi}, {"Ic", kIc},
@@ -54,50 +54,78 @@ bool supplies(unsigned from, unsigned to) {
 
 bool complement(unsigned a, unsigned b) { return supplies(a, b) || supplies(b, a); }
 
-struct Place {
+// A world as the routes see it.
+struct RouteWorld {
   Hex hex;
   Zone zone = Zone::Green;
   unsigned trade = 0;
   bool communication = false;  // a class A starport or a naval base
 };
 
-// Two places by their index in hex order, first < second.
+// Two worlds by their index in hex order, first < second.
 struct Pair {
-  int distance = 0;
   int first = 0;
   int second = 0;
 };
 
-bool shorter(const Pair& a, const Pair& b) {
-  if (a.distance != b.distance) return a.distance < b.distance;
-  if (a.first != b.first) return a.first < b.first;
-  return a.second < b.second;
-}
+// The hexes 1 to kLongestRoute parsecs from a hex that come after it in hex
+// order, in that order, with their distance: one list for an odd column and
+// one for an even column, which stands half a hex lower.
+struct Reach {
+  int columns = 0;
+  int rows = 0;
+  int distance = 0;
+};
+struct ReachTable {
+  std::array<Reach, 64> reaches{};
+  int count = 0;
+};
 
-// Every pair of places 1 to kLongestRoute parsecs apart, found through the
-// hexes around each place rather than by trying all pairs.
-std::vector<Pair> nearPairs(const std::vector<Place>& places) {
-  std::array<int, kSectorHexes> placeAt{};
-  placeAt.fill(-1);
-  for (int i = 0; i < static_cast<int>(places.size()); ++i) {
-    int& slot = placeAt[sectorIndex(places[i].hex)];
-    if (slot < 0) slot = i;
-  }
-  std::vector<Pair> pairs;
-  for (int i = 0; i < static_cast<int>(places.size()); ++i) {
-    const Hex from = places[i].hex;
-    for (int column = std::max(1, from.column - kLongestRoute);
-         column <= std::min(kSectorColumns, from.column + kLongestRoute); ++column) {
-      for (int row = std::max(1, from.row - kLongestRoute);
-           row <= std::min(kSectorRows, from.row + kLongestRoute); ++row) {
-        const int j = placeAt[sectorIndex({column, row})];
-        if (j <= i) continue;
-        const int distance = hexDistance(from, {column, row});
-        if (distance >= 1 && distance <= kLongestRoute) pairs.push_back({distance, i, j});
-      }
+ReachTable reachFrom(int column) {
+  ReachTable table;
+  const Hex from{column, kLongestRoute + 1};
+  for (int columns = 0; columns <= kLongestRoute; ++columns) {
+    for (int rows = -kLongestRoute; rows <= kLongestRoute; ++rows) {
+      if (columns == 0 && rows <= 0) continue;
+      const int distance = hexDistance(from, {column + columns, from.row + rows});
+      if (distance <= kLongestRoute) table.reaches[table.count++] = {columns, rows, distance};
     }
   }
-  std::sort(pairs.begin(), pairs.end(), shorter);
+  return table;
+}
+
+// Pairs by their distance, 1 to kLongestRoute (none at 0).
+using NearPairs = std::array<std::vector<Pair>, kLongestRoute + 1>;
+
+// Every pair of worlds 1 to kLongestRoute parsecs apart, shortest first,
+// then in hex order of the first and of the second place: each place's
+// later neighbours are read from the hexes around it and put in the bucket
+// of their distance, which keeps that order with no sort.
+NearPairs nearPairs(const std::vector<RouteWorld>& worlds) {
+  static const ReachTable kFromOdd = reachFrom(1);
+  static const ReachTable kFromEven = reachFrom(2);
+  std::array<int, kSectorHexes> worldAt{};
+  worldAt.fill(-1);
+  for (int i = 0; i < static_cast<int>(worlds.size()); ++i) {
+    int& slot = worldAt[sectorIndex(worlds[i].hex)];
+    if (slot < 0) slot = i;
+  }
+  NearPairs pairs;
+  for (int distance = 1; distance <= kLongestRoute; ++distance) {
+    pairs[distance].reserve(worlds.size() * 3 * static_cast<std::size_t>(distance));
+  }
+  for (int i = 0; i < static_cast<int>(worlds.size()); ++i) {
+    const Hex from = worlds[i].hex;
+    const ReachTable& table = from.column % 2 == 0 ? kFromEven : kFromOdd;
+    for (int k = 0; k < table.count; ++k) {
+      const Reach& reach = table.reaches[k];
+      const int column = from.column + reach.columns;
+      const int row = from.row + reach.rows;
+      if (column > kSectorColumns || row < 1 || row > kSectorRows) continue;
+      const int j = worldAt[sectorIndex({column, row})];
+      if (j > i) pairs[reach.distance].push_back({i, j});
+    }
+  }
   return pairs;
 }
 
@@ -109,33 +137,40 @@ int rootOf(std::vector<int>& parent, int i) {
   return i;
 }
 
-// The routes of one kind among the places that `joins` takes: a minimum
+// The routes of one kind among the worlds that `joins` takes: a minimum
 // spanning forest of the green pairs, and each amber place's shortest pair
-// with a green one.
+// with a green one; no place with more than `mostPerPlace` of them, its
+// nearest pairs taken first.
 template <typename Joins>
-void addRoutes(const std::vector<Place>& places, const std::vector<Pair>& pairs, RouteKind kind,
-               Joins joins, std::vector<Route>& routes) {
-  std::vector<int> parent(places.size());
+void addRoutes(const std::vector<RouteWorld>& worlds, const NearPairs& pairs, RouteKind kind,
+               Joins joins, int mostPerPlace, std::vector<Route>& routes) {
+  std::vector<int> parent(worlds.size());
   std::iota(parent.begin(), parent.end(), 0);
-  std::vector<bool> amberJoined(places.size(), false);
+  std::vector<bool> amberJoined(worlds.size(), false);
+  std::vector<int> taken(worlds.size(), 0);
   const std::size_t first = routes.size();
-  for (const Pair& pair : pairs) {  // shortest first, then in hex order
-    const Place& a = places[pair.first];
-    const Place& b = places[pair.second];
-    if (a.zone == Zone::Red || b.zone == Zone::Red || !joins(a, b)) continue;
-    if (a.zone == Zone::Green && b.zone == Zone::Green) {
-      const int rootA = rootOf(parent, pair.first);
-      const int rootB = rootOf(parent, pair.second);
-      if (rootA == rootB) continue;
-      parent[rootB] = rootA;
-    } else if (a.zone != b.zone) {
-      const int amber = a.zone == Zone::Amber ? pair.first : pair.second;
-      if (amberJoined[amber]) continue;
-      amberJoined[amber] = true;
-    } else {
-      continue;  // two amber worlds
+  for (const std::vector<Pair>& bucket : pairs) {  // shortest first, then in hex order
+    for (const Pair& pair : bucket) {
+      const RouteWorld& a = worlds[pair.first];
+      const RouteWorld& b = worlds[pair.second];
+      if (a.zone == Zone::Red || b.zone == Zone::Red || !joins(a, b)) continue;
+      if (taken[pair.first] >= mostPerPlace || taken[pair.second] >= mostPerPlace) continue;
+      if (a.zone == Zone::Green && b.zone == Zone::Green) {
+        const int rootA = rootOf(parent, pair.first);
+        const int rootB = rootOf(parent, pair.second);
+        if (rootA == rootB) continue;
+        parent[rootB] = rootA;
+      } else if (a.zone != b.zone) {
+        const int amber = a.zone == Zone::Amber ? pair.first : pair.second;
+        if (amberJoined[amber]) continue;
+        amberJoined[amber] = true;
+      } else {
+        continue;  // two amber worlds
+      }
+      ++taken[pair.first];
+      ++taken[pair.second];
+      routes.push_back({a.hex, b.hex, kind});
     }
-    routes.push_back({a.hex, b.hex, kind});
   }
   std::sort(routes.begin() + static_cast<std::ptrdiff_t>(first), routes.end(),
             [](const Route& x, const Route& y) {
@@ -147,23 +182,28 @@ void addRoutes(const std::vector<Place>& places, const std::vector<Pair>& pairs,
 }  // namespace
 
 std::vector<Route> routesOf(const std::vector<SectorWorld>& worlds) {
-  std::vector<Place> places;
-  places.reserve(worlds.size());
+  std::vector<RouteWorld> routeWorlds;
+  routeWorlds.reserve(worlds.size());
   for (const SectorWorld& value : worlds) {
     if (!value.hex) continue;
-    places.push_back({*value.hex, zoneOf(value.zone), tradeBits(value.remarks),
-                      value.uwp.starport == 'A' || hasNavalBase(value)});
+    routeWorlds.push_back({*value.hex, zoneOf(value.zone), tradeBits(value.remarks),
+                           value.uwp.starport == 'A' || hasNavalBase(value)});
   }
-  std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+  const auto inHexOrder = [](const RouteWorld& a, const RouteWorld& b) {
     return sectorIndex(a.hex) < sectorIndex(b.hex);
-  });
-  const std::vector<Pair> pairs = nearPairs(places);
+  };
+  if (!std::is_sorted(routeWorlds.begin(), routeWorlds.end(), inHexOrder)) {
+    std::stable_sort(routeWorlds.begin(), routeWorlds.end(), inHexOrder);
+  }
+  const NearPairs pairs = nearPairs(routeWorlds);
   std::vector<Route> routes;
   addRoutes(
-      places, pairs, RouteKind::Communication,
-      [](const Place& a, const Place& b) { return a.communication && b.communication; }, routes);
+      routeWorlds, pairs, RouteKind::Communication,
+      [](const RouteWorld& a, const RouteWorld& b) { return a.communication && b.communication; },
+      static_cast<int>(routeWorlds.size()), routes);
   addRoutes(
-      places, pairs, RouteKind::Trade,
-      [](const Place& a, const Place& b) { return complement(a.trade, b.trade); }, routes);
+      routeWorlds, pairs, RouteKind::Trade,
+      [](const RouteWorld& a, const RouteWorld& b) { return complement(a.trade, b.trade); },
+      kMostTradeRoutes, routes);
   return routes;
 }

@@ -8,8 +8,10 @@
 // forest (the shortest pairs first). Trade routes join worlds at most 4
 // parsecs apart of which one complements the other (In with As, De, Ic or
 // Ni; Hi or Ri with Ag or Wa): an amber world by its shortest such pair with
-// a green world, the green ones by a minimum spanning forest of such pairs.
-// Zones other than A and R count as green.
+// a green world, the green ones by a minimum spanning forest of such pairs;
+// a world takes at most three trade routes, to its nearest partners first,
+// so that no world becomes the hub of a spider of them. Zones other than A
+// and R count as green.
 #pragma once
 
 #include <vector>
@@ -27,6 +29,7 @@ struct Route {
 };
 
 constexpr int kLongestRoute = 4;
+constexpr int kMostTradeRoutes = 3;  // of one world
 
 // The routes of the worlds (those without a hex are left out): the
 // communication routes, then the trade routes, each in hex order of their

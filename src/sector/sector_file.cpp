@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -12,21 +13,20 @@
 
 #include "console/file_links.h"
 #include "console/result_codes.h"
-#include "console/runtime_error.h"
+#include "sector/file_text.h"
 #include "sector/hex_grid.h"
 #include "sector/text_check.h"
-
-static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0503; }
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads the next line into file.text, without its LF or CR LF; `got` is
-// false at the end of the file. The text stands in the read-ahead buffer
-// until the next read, or in file.line when it spans a refill. A line past
-// kLongestSectorLine keeps so many bytes and is marked too long. Result 0,
-// or the read's failure.
+// Reads the next line into file.text, without its LF or CR LF and the
+// blanks and tabs at its end; `got` is false at the end of the file. The
+// text stands in the read-ahead buffer until the next read, or in file.line
+// when it spans a refill, or in file.decoded from a file of Windows-1252. A
+// line past kLongestSectorLine keeps so many bytes and is marked too long.
+// Result 0, or the read's failure.
 int readNextLine(SectorFile& file, bool& got) {
   std::string& line = file.line;
   ByteReader& input = file.input;
@@ -73,106 +73,128 @@ int readNextLine(SectorFile& file, bool& got) {
   if (file.lineNumber == 1 && text.starts_with(kByteOrderMark)) {
     text.remove_prefix(kByteOrderMark.size());
   }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (file.windows1252) {
+    file.decoded.clear();
+    appendWindows1252(file.decoded, text);
+    text = file.decoded;
+  }
   file.text = text;
   return kResultOk;
 }
 
-// The row read in full, or (`checking`) only what has rules of its own.
-bool readRow(SectorFile& file, bool checking, std::string_view line, SectorWorld& value,
+// The row read: for the check (`measure`), its texts taken or not.
+bool readRow(SectorFile& file, bool measure, bool take, std::string_view line, SectorWorld& value,
              std::size_t& hexAt, RowProblem& problem) {
-  const std::vector<SectorColumn>& columns = checking ? file.checkedColumns : file.columns;
+  RowReader& reader = file.reader;
+  reader.columns = &file.header.columns;
+  reader.spans = &file.spans;
+  reader.olderTable = file.layout == SectorLayout::OlderTable;
+  reader.measure = measure;
+  reader.take = take;
   switch (file.layout) {
     case SectorLayout::Table:
     case SectorLayout::Tab:
-      return readTabRow(line, columns, false, file.cuts, value, hexAt, problem);
-    case SectorLayout::OlderTable:
-      return readTabRow(line, columns, true, file.cuts, value, hexAt, problem);
-    case SectorLayout::Column:
-      return readColumnRow(line, file.spans, columns, file.cuts, value, hexAt, problem);
-    case SectorLayout::Legacy: return readLegacyRow(line, value, hexAt, problem);
+    case SectorLayout::OlderTable: return readTabRow(line, reader, value, hexAt, problem);
+    case SectorLayout::Column: return readColumnRow(line, reader, value, hexAt, problem);
+    case SectorLayout::Legacy: return readLegacyRow(line, reader, value, hexAt, problem);
   }
   return false;
 }
 
-// The columns of the check: those whose text needs no more than to be text
-// are passed over.
-void takeCheckedColumns(SectorFile& file) {
-  file.checkedColumns = file.columns;
-  for (SectorColumn& column : file.checkedColumns) {
-    if (column == SectorColumn::Name || column == SectorColumn::Bases ||
-        column == SectorColumn::Remarks) {
-      column = SectorColumn::Other;
-    }
+// What a line is once the layout is known: one that may hold a world, one
+// to skip (blank, a comment, the column layout's dashes again), one that
+// holds none (a legacy line without a hex and UWP), or the header again (as
+// files put together from several have it); the last two are warned of.
+enum class LineKind { World, Skipped, NoWorld, HeaderAgain };
+LineKind kindOf(const SectorFile& file, std::string_view line) {
+  if (isSkippedLine(file.layout, line)) return LineKind::Skipped;
+  if (file.layout == SectorLayout::Legacy) {
+    return looksLikeLegacyLine(line) ? LineKind::World : LineKind::NoWorld;
   }
+  if (line.size() == file.headerText.size() && line == file.headerText) {
+    return LineKind::HeaderAgain;
+  }
+  if (file.layout == SectorLayout::Column && isDashesLine(line)) return LineKind::Skipped;
+  return LineKind::World;
 }
 
-// The path as given, its control characters as \xNN so that a problem
-// stays one line.
+// The path as given, its control bytes and the characters that no output
+// carries (checkText's) as \xNN, so that a problem stays one line and shows
+// what it is.
 std::string shownPath(std::string_view path) {
   std::string shown;
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      shown += escapedText(std::string_view(&c, 1));
-    } else {
-      shown += c;
+  TextFault fault;
+  while (!path.empty()) {
+    if (checkText(path, false, fault)) {
+      shown += path;
+      break;
     }
+    shown += path.substr(0, fault.at);
+    path.remove_prefix(fault.at);
+    // The whole character, or the byte that is none.
+    std::size_t length = 1;
+    while (!fault.notUtf8 && length < path.size() &&
+           (static_cast<unsigned char>(path[length]) & 0xC0) == 0x80) {
+      ++length;
+    }
+    shown += escapedText(path.substr(0, length));
+    path.remove_prefix(length);
   }
   return shown;
 }
 
 std::string systemReason(int errorNumber) { return std::strerror(errorNumber); }
 
-// A terminating signal that came while a call waited ends the program as it
-// asks; other failures are told as problems.
-void stopOnSignal(int result) {
-  if (result == kStoppedBySignal) check(result);
+// A problem of the file as a whole.
+ReadProblem fileProblem(std::string what, std::string expected = {}) {
+  return {0, 0, std::move(what), std::move(expected), false};
 }
 
 // The check of the whole file: counters, and the line where each hex was
 // first (0 while none was).
 struct Scan {
-  Scan(SectorFile& scanned, std::vector<std::string>& told) : file(scanned), problems(told) {}
+  Scan(SectorFile& scanned, SectorFileSummary& found)
+      : file(scanned), summary(found), problems(found.problems) {}
   SectorFile& file;
-  std::vector<std::string>& problems;
-  std::uint64_t problemCount = 0;
+  SectorFileSummary& summary;
+  ReadProblems& problems;
   std::uint64_t worlds = 0;
   std::uint64_t firstWorldLine = 0;
   bool firstWorldHasHex = false;
-  bool allegianceOrStars = false;
-  std::vector<CommentLine> comments;
+  bool rowSeen = false;  // a line was read as a world's
   std::array<std::uint64_t, kSectorHexes> hexLine{};
   SectorWorld value;
   RowProblem problem;
+  TextFault fault;
+  // Lines before the layout is known: none may hold a world. The last one
+  // may be the column layout's header, which the next line's dashes tell.
+  std::vector<ReadProblem> pending;
+  std::uint64_t morePending = 0;
+  std::string lastPending;
+  std::uint64_t lastPendingLine = 0;
 };
 
-void addProblem(Scan& scan, std::uint64_t lineNumber, std::string_view line, std::size_t at,
-                std::string_view words) {
-  ++scan.problemCount;
-  if (scan.problemCount > kShownProblems) return;
+void addAt(Scan& scan, std::uint64_t lineNumber, std::string_view line, std::size_t at,
+           std::string what, std::string expected, bool warning = false) {
   const std::size_t column = characterCount(line.substr(0, std::min(at, line.size()))) + 1;
-  std::string text = scan.file.shownName;
-  text += ':';
-  text += std::to_string(lineNumber);
-  text += ':';
-  text += std::to_string(column);
-  text += ": ";
-  text += words;
-  text += '\n';
-  scan.problems.push_back(std::move(text));
+  addProblem(scan.problems, {lineNumber, column, std::move(what), std::move(expected), warning});
 }
 
-// The line of the whole-file verdicts: "FILE: words".
-void addFileLine(Scan& scan, std::string_view words) {
-  scan.problems.push_back(scan.file.shownName + ": " + std::string(words) + "\n");
+void refuseRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
+  addAt(scan, lineNumber, line, scan.problem.at, std::move(scan.problem.what),
+        std::move(scan.problem.expected));
 }
 
-void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
+// The row checked, its texts taken where `take`; true when it is the
+// file's next world and has a hex, to be held.
+bool checkRow(Scan& scan, std::uint64_t lineNumber, std::string_view line, bool take,
+              SectorWorld& value) {
   std::size_t hexAt = 0;
-  SectorWorld& value = scan.value;
-  if (!readRow(scan.file, true, line, value, hexAt, scan.problem)) {
-    addProblem(scan, lineNumber, line, scan.problem.at, scan.problem.words);
-    return;
+  scan.rowSeen = true;
+  if (!readRow(scan.file, true, take, line, value, hexAt, scan.problem)) {
+    refuseRow(scan, lineNumber, line);
+    return false;
   }
   const bool hasHex = value.hex.has_value();
   if (scan.worlds == 0) {
@@ -180,139 +202,185 @@ void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
     scan.firstWorldHasHex = hasHex;
   } else if (hasHex != scan.firstWorldHasHex) {
     const std::string first = std::to_string(scan.firstWorldLine);
-    addProblem(scan, lineNumber, line, hexAt,
-               hasHex ? "a hex, where line " + first + " has none (a hex on every row or on none)"
-                      : "no hex, where line " + first + " has one (a hex on every row or on none)");
-    return;
+    addAt(scan, lineNumber, line, hexAt,
+          hasHex ? "a hex, where line " + first + " has none"
+                 : "no hex, where line " + first + " has one",
+          "a hex on every row or on none");
+    return false;
   }
   if (hasHex) {
     std::uint64_t& first = scan.hexLine[static_cast<std::size_t>(sectorIndex(*value.hex))];
     if (first != 0) {
       const auto number = hexNumber(*value.hex);
-      addProblem(scan, lineNumber, line, hexAt,
-                 "hex " + std::string(number.data(), number.size()) + " again, first on line " +
-                     std::to_string(first) + " (each hex once)");
-      return;
+      addAt(scan, lineNumber, line, hexAt,
+            "hex " + std::string(number.data(), number.size()) + " again, first on line " +
+                std::to_string(first),
+            "each hex once");
+      return false;
     }
     first = lineNumber;
   }
   ++scan.worlds;
-  scan.allegianceOrStars =
-      scan.allegianceOrStars || !value.allegiance.empty() || !value.stars.empty();
+  scan.summary.allegianceOrStars = scan.file.reader.allegianceOrStars;
+  // The first world without a hex: it is read again with the rest.
+  return hasHex;
 }
 
-// A comment line before the first world, kept for the names it may give.
+// Reads a row for the check. Worlds with hexes, at most one a hex, are held
+// as they are read, so that the file need not be read again; those without
+// are read again world by world, in flat memory.
+void scanRow(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
+  SectorFile& file = scan.file;
+  const bool hold = scan.worlds == 0 || scan.firstWorldHasHex;
+  std::vector<SectorWorld>& held = file.heldWorlds;
+  SectorWorld& value = hold ? held.emplace_back() : scan.value;
+  if (!checkRow(scan, lineNumber, line, hold, value) && hold) held.pop_back();
+}
+
+// A line before the layout is known that holds no world, kept for a
+// warning once the layout is known.
+void addPending(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
+  if (scan.pending.size() < kShownProblems) {
+    scan.pending.push_back(
+        namesHexAndUwp(line)
+            ? ReadProblem{lineNumber, 1, "a header without its line of dashes", "skipped", true}
+            : ReadProblem{lineNumber, 1, "no hex and UWP: not a world line", "skipped", true});
+  } else {
+    ++scan.morePending;
+  }
+  scan.lastPending = line;
+  scan.lastPendingLine = lineNumber;
+}
+
+// The lines kept before the layout became known, but for the header, as
+// warnings.
+void warnPending(Scan& scan, bool lastIsHeader) {
+  if (lastIsHeader) {
+    if (scan.morePending > 0) {
+      --scan.morePending;
+    } else if (!scan.pending.empty()) {
+      scan.pending.pop_back();
+    }
+  }
+  for (ReadProblem& problem : scan.pending) {
+    if (scan.file.layout != SectorLayout::Legacy) problem.what = "a line before the header";
+    addProblem(scan.problems, std::move(problem));
+  }
+  scan.problems.warnings += scan.morePending;
+  scan.pending.clear();
+}
+
+// A comment line before the first world, kept for the names it may give;
+// tabs are blanks in it, as in the names it gives.
 void keepComment(Scan& scan, std::uint64_t lineNumber, std::string_view line) {
-  if (scan.worlds > 0 || line.empty() || line[0] != '#' ||
-      scan.comments.size() == kMostCommentLines) {
-    return;
-  }
-  // Tabs are blanks in a comment, as in the names it gives.
-  std::size_t from = 0;
-  std::optional<std::size_t> refused;
-  while ((refused = firstRefusedCharacter(line.substr(from))) && line[from + *refused] == '\t') {
-    from += *refused + 1;
-  }
-  if (refused) {
-    const std::size_t at = from + *refused;
-    addProblem(scan, lineNumber, line, at,
-               "character " + refusedCharacterWords(line, at) +
-                   " in a comment (no control characters, U+FFFE, U+FFFF, surrogates or "
-                   "bidirectional overrides)");
-    return;
-  }
-  const std::size_t text = line.find_first_not_of(" \t", 1);
-  scan.comments.push_back(
-      {lineNumber, std::string(text == std::string_view::npos ? "" : line.substr(text))});
+  std::vector<CommentLine>& comments = scan.summary.comments;
+  if (scan.rowSeen || comments.size() == kMostCommentLines) return;
+  const std::size_t text = std::min(line.find_first_not_of(" \t", 1), line.size());
+  comments.push_back({lineNumber, std::string(line.substr(text))});
 }
 
-enum class ScanEnd { Checked, Stopped, Empty, Binary, NoLayout };
+enum class ScanEnd { Checked, Stopped, Empty, Binary, NoLayout, NotUtf8, Signal };
+
+// Tells the layout from a line while it is not known: a tab-delimited
+// header, the dashes under a column header, or a legacy world line. Stopped
+// after a header that is refused.
+std::optional<ScanEnd> detectLayout(Scan& scan, std::uint64_t number, std::string_view line,
+                                    bool& layoutKnown) {
+  SectorFile& file = scan.file;
+  RowProblem& problem = scan.problem;
+  if (line.find('\t') != std::string_view::npos) {
+    const HeaderVerdict verdict = readTabHeader(line, file.layout, file.header, problem);
+    if (verdict == HeaderVerdict::Refused) {
+      refuseRow(scan, number, line);
+      return ScanEnd::Stopped;
+    }
+    if (verdict == HeaderVerdict::Taken) {
+      layoutKnown = true;
+      file.firstRowLine = number + 1;
+      file.headerText = line;
+      warnPending(scan, false);
+      return std::nullopt;
+    }
+  } else if (scan.lastPendingLine != 0 && isDashesLine(line)) {
+    const HeaderVerdict verdict =
+        readColumnHeader(scan.lastPending, line, file.spans, file.header, problem);
+    if (verdict == HeaderVerdict::Refused) {
+      refuseRow(scan, scan.lastPendingLine, scan.lastPending);
+      return ScanEnd::Stopped;
+    }
+    if (verdict == HeaderVerdict::Taken) {
+      file.layout = SectorLayout::Column;
+      layoutKnown = true;
+      file.firstRowLine = number + 1;
+      file.headerText = scan.lastPending;
+      warnPending(scan, true);
+      return std::nullopt;
+    }
+  } else if (looksLikeLegacyLine(line)) {
+    file.layout = SectorLayout::Legacy;
+    file.header = {};
+    file.headerText.clear();
+    layoutKnown = true;
+    file.firstRowLine = number;
+    warnPending(scan, false);
+    scanRow(scan, number, line);
+    return std::nullopt;
+  }
+  addPending(scan, number, line);
+  return std::nullopt;
+}
 
 // Reads every line once: the layout from the first lines, then each row.
 // Stopped after a header that is refused or a failed read (its problem
-// added).
-ScanEnd scanFile(Scan& scan) {
+// added); NotUtf8 at the first line that is not UTF-8 in a file read as
+// UTF-8, with scan.fault.
+ScanEnd scanFile(Scan& scan, int& signalled) {
   SectorFile& file = scan.file;
-  if (const int result = fillReader(file.input); result != kResultOk) {
-    stopOnSignal(result);
-    addFileLine(scan, "cannot read: " + systemReason(result));
+  const auto failed = [&](int result) {
+    if (result == kStoppedBySignal) {
+      signalled = result;
+      return ScanEnd::Signal;
+    }
+    addProblem(scan.problems, fileProblem("cannot read: " + systemReason(result)));
     return ScanEnd::Stopped;
-  }
+  };
+  if (const int result = fillReader(file.input); result != kResultOk) return failed(result);
   if (!hasUnreadBytes(file.input)) return ScanEnd::Empty;
   if (looksBinary(unreadBytes(file.input))) return ScanEnd::Binary;
   bool layoutKnown = false;
   bool anyText = false;
-  std::string header;  // the column layout's, until its dashes come
-  std::uint64_t headerLine = 0;
-  RowProblem& problem = scan.problem;
   for (;;) {
     bool got = false;
-    if (const int result = readNextLine(file, got); result != kResultOk) {
-      stopOnSignal(result);
-      addFileLine(scan, "cannot read: " + systemReason(result));
-      return ScanEnd::Stopped;
-    }
+    if (const int result = readNextLine(file, got); result != kResultOk) return failed(result);
     if (!got) break;
     const std::string_view line = file.text;
     const std::uint64_t number = file.lineNumber;
     if (file.lineTooLong) {
       anyText = true;
-      addProblem(scan, number, line, line.size(),
-                 "a line longer than 65536 bytes (at most 64 KiB a line)");
+      addAt(scan, number, line, line.size(), "a line longer than 65536 bytes",
+            "at most 64 KiB a line");
       continue;
     }
-    if (!readableText(line, problem)) {
+    if (!checkText(line, true, scan.fault)) {
+      if (scan.fault.notUtf8 && !file.windows1252) return ScanEnd::NotUtf8;
       anyText = true;
-      addProblem(scan, number, line, problem.at, problem.words);
+      addAt(scan, number, line, scan.fault.at, scan.fault.what, scan.fault.expected);
       continue;
     }
+    if (!line.empty() && line[0] == '#') keepComment(scan, number, line);
     if (!layoutKnown) {
-      if (isSkippedLine(SectorLayout::Legacy, line)) {
-        anyText = anyText || !isSkippedLine(SectorLayout::Table, line);
-        keepComment(scan, number, line);
-        continue;
-      }
-      anyText = true;
-      if (headerLine == 0 && line.find('\t') != std::string_view::npos) {
-        const HeaderVerdict verdict = readTabHeader(line, file.layout, file.columns, problem);
-        if (verdict == HeaderVerdict::NotAHeader) return ScanEnd::NoLayout;
-        if (verdict == HeaderVerdict::Refused) {
-          addProblem(scan, number, line, problem.at, problem.words);
-          return ScanEnd::Stopped;
-        }
-        takeCheckedColumns(file);
-        layoutKnown = true;
-        file.firstRowLine = number + 1;
-        continue;
-      }
-      if (headerLine != 0 && isDashesLine(line)) {
-        if (readColumnHeader(header, line, file.spans, file.columns, problem) !=
-            HeaderVerdict::Taken) {
-          addProblem(scan, headerLine, header, problem.at, problem.words);
-          return ScanEnd::Stopped;
-        }
-        file.layout = SectorLayout::Column;
-        takeCheckedColumns(file);
-        layoutKnown = true;
-        file.firstRowLine = number + 1;
-        continue;
-      }
-      if (!looksLikeLegacyLine(line)) {
-        if (headerLine != 0) return ScanEnd::NoLayout;
-        header = line;
-        headerLine = number;
-        continue;
-      }
-      // A legacy file: the line kept as a header was a world line too.
-      file.layout = SectorLayout::Legacy;
-      layoutKnown = true;
-      file.firstRowLine = 1;
-      if (headerLine != 0) scanRow(scan, headerLine, header);
+      anyText = anyText || !line.empty();
+      if (isSkippedLine(SectorLayout::Legacy, line)) continue;
+      if (const auto end = detectLayout(scan, number, line, layoutKnown)) return *end;
+      continue;
     }
-    if (!isSkippedLine(file.layout, line)) {
-      scanRow(scan, number, line);
-    } else {
-      keepComment(scan, number, line);
+    switch (kindOf(file, line)) {
+      case LineKind::World: scanRow(scan, number, line); break;
+      case LineKind::Skipped: break;
+      case LineKind::NoWorld:
+        addAt(scan, number, line, 0, "no hex and UWP: not a world line", "skipped", true);
+        break;
+      case LineKind::HeaderAgain: addAt(scan, number, line, 0, "the header again", "skipped", true);
     }
   }
   if (!layoutKnown) return anyText ? ScanEnd::NoLayout : ScanEnd::Empty;
@@ -339,11 +407,16 @@ int makeTemporaryFile(int& descriptor, std::string& folder) {
 }
 
 // What cannot be read twice, copied to a temporary file that is. Empty
-// words when it was, else what failed.
-std::string copyToTemporaryFile(int source, int& copy) {
+// words when it was, else what failed; `signalled` set when a signal
+// stopped a call.
+std::string copyToTemporaryFile(int source, int& copy, int& signalled) {
   std::string folder;
   int result = makeTemporaryFile(copy, folder);
-  stopOnSignal(result);
+  const auto stopped = [&](int code) {
+    if (code == kStoppedBySignal) signalled = code;
+    return code == kStoppedBySignal;
+  };
+  if (stopped(result)) return "stopped";
   if (result != kResultOk) {
     return "cannot make a temporary file in " + escapedText(folder) + ": " + systemReason(result);
   }
@@ -352,13 +425,13 @@ std::string copyToTemporaryFile(int source, int& copy) {
   bool first = true;
   for (;;) {
     result = fillReader(reader);
-    stopOnSignal(result);
+    if (stopped(result)) return "stopped";
     if (result != kResultOk) return "cannot read: " + systemReason(result);
     if (!hasUnreadBytes(reader)) break;
     const auto bytes = unreadBytes(reader);
     errno = 0;
     result = writeAll(copy, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-    stopOnSignal(result);
+    if (stopped(result)) return "stopped";
     if (result != kResultOk) {
       return "cannot copy to a temporary file in " + escapedText(folder) + ": " +
              (errno != 0 ? systemReason(errno) : std::string("a write did not complete"));
@@ -377,12 +450,15 @@ std::string copyToTemporaryFile(int source, int& copy) {
 
 // The file's descriptor, one that can be read twice. Empty words, or what
 // failed.
-std::string openReadTwice(SectorFile& file, std::string_view path) {
-  if (path == "-") return copyToTemporaryFile(STDIN_FILENO, file.descriptor);
+std::string openReadTwice(SectorFile& file, std::string_view path, int& signalled) {
+  if (path == "-") return copyToTemporaryFile(STDIN_FILENO, file.descriptor, signalled);
   int descriptor = -1;
   std::string_view why;
   const int result = openFollowingLinks(path, O_RDONLY, descriptor, why);
-  stopOnSignal(result);
+  if (result == kStoppedBySignal) {
+    signalled = result;
+    return "stopped";
+  }
   if (result != kResultOk) {
     return "cannot open: " + systemReason(result) + (why.empty() ? "" : ": " + std::string(why));
   }
@@ -396,106 +472,146 @@ std::string openReadTwice(SectorFile& file, std::string_view path) {
     file.descriptor = descriptor;
     return {};
   } else {
-    failure = copyToTemporaryFile(descriptor, file.descriptor);
+    failure = copyToTemporaryFile(descriptor, file.descriptor, signalled);
   }
   (void)close(descriptor);
   return failure;
 }
 
+// Back to the file's first byte, for a pass from its start. Result 0 or an
+// errno.
+int startOver(SectorFile& file) {
+  if (lseek(file.descriptor, 0, SEEK_SET) != 0) return errno;
+  file.input = ByteReader{};
+  file.input.descriptor = file.descriptor;
+  file.lineNumber = 0;
+  return kResultOk;
+}
+
 }  // namespace
 
-bool openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& summary,
-                    std::vector<std::string>& problems) {
-  closeSectorFile(file);
+int openSectorFile(SectorFile& file, std::string_view path, SectorFileSummary& summary) {
+  (void)closeSectorFile(file);
   file = SectorFile{};
   file.shownName = path == "-" ? std::string("(standard input)") : shownPath(path);
-  problems.clear();
   summary = SectorFileSummary{};
-  if (const std::string failure = openReadTwice(file, path); !failure.empty()) {
-    closeSectorFile(file);
-    problems.push_back(file.shownName + ": " + failure + "\n");
-    return false;
+  ReadProblems& problems = summary.problems;
+  int signalled = kResultOk;
+  if (const std::string failure = openReadTwice(file, path, signalled); !failure.empty()) {
+    (void)closeSectorFile(file);
+    if (signalled == kResultOk) addProblem(problems, fileProblem(failure));
+    return signalled;
   }
   file.input.descriptor = file.descriptor;
-  Scan scan(file, problems);
-  const ScanEnd end = scanFile(scan);
+  ScanEnd end = ScanEnd::Checked;
+  ReadProblem notUtf8;
+  for (;;) {
+    Scan scan(file, summary);
+    file.reader = RowReader{};
+    end = scanFile(scan, signalled);
+    if (end != ScanEnd::NotUtf8) {
+      if (end == ScanEnd::Checked) {
+        file.worldsLeft = scan.worlds;
+        file.worldCount = scan.worlds;
+        summary.worldCount = scan.worlds;
+        summary.hexes = scan.worlds > 0 && scan.firstWorldHasHex;
+      }
+      break;
+    }
+    // Read again from the start as Windows-1252, the one warning first.
+    const std::string_view line = file.text;
+    notUtf8 = {file.lineNumber, characterCount(line.substr(0, scan.fault.at)) + 1, scan.fault.what,
+               "the file read as Windows-1252", true};
+    summary = SectorFileSummary{};
+    addProblem(problems, notUtf8);
+    file.windows1252 = true;
+    file.heldWorlds.clear();
+    if (const int result = startOver(file); result != kResultOk) {
+      addProblem(problems, fileProblem("cannot read: " + systemReason(result)));
+      end = ScanEnd::Stopped;
+      break;
+    }
+  }
+  if (end == ScanEnd::Signal) {
+    (void)closeSectorFile(file);
+    return signalled;
+  }
   if (end == ScanEnd::Empty || end == ScanEnd::Binary ||
-      (end == ScanEnd::NoLayout && scan.problemCount == 0)) {
-    problems.clear();
-    addFileLine(scan, end == ScanEnd::Empty
-                          ? "not a sector file: it is empty (a header and rows, or lines of worlds)"
-                      : end == ScanEnd::Binary ? "not a sector file: binary data (text in UTF-8)"
-                                               : "not a sector file: no layout recognised (a "
-                                                 "tab-separated header naming Hex and UWP, a "
-                                                 "header over a line of dashes, or legacy lines "
-                                                 "of worlds)");
-  } else if (scan.problemCount > kShownProblems) {
-    const std::uint64_t rest = scan.problemCount - kShownProblems;
-    addFileLine(scan, std::to_string(rest) + (rest == 1 ? " more problem" : " more problems"));
+      (end == ScanEnd::NoLayout && !refused(problems))) {
+    problems = ReadProblems{};
+    addProblem(problems,
+               end == ScanEnd::Empty ? fileProblem("not a sector file: it is empty",
+                                                   "a header and rows, or lines of worlds")
+               : end == ScanEnd::Binary
+                   ? fileProblem("not a sector file: binary data", "text in UTF-8")
+                   : fileProblem("not a sector file: no layout recognised",
+                                 "a tab-separated header naming Hex and UWP, a header over a "
+                                 "line of dashes, or legacy lines of worlds"));
   }
-  if (!problems.empty()) {
-    closeSectorFile(file);
-    return false;
-  }
-  if (lseek(file.descriptor, 0, SEEK_SET) != 0) {
-    addFileLine(scan, "cannot read: " + systemReason(errno));
-    closeSectorFile(file);
-    return false;
-  }
-  file.input = ByteReader{};
-  file.input.descriptor = file.descriptor;
-  file.lineNumber = 0;
-  file.worldsLeft = scan.worlds;
-  file.worldCount = scan.worlds;
+  // Warnings in the order of their lines: the one of Windows-1252 came
+  // first.
+  std::stable_sort(problems.shown.begin(), problems.shown.end(),
+                   [](const ReadProblem& a, const ReadProblem& b) { return a.line < b.line; });
   summary.layout = file.layout;
-  summary.worldCount = scan.worlds;
-  summary.hexes = scan.worlds > 0 && scan.firstWorldHasHex;
-  summary.allegianceOrStars = scan.allegianceOrStars;
-  summary.comments = std::move(scan.comments);
-  return true;
+  summary.keptColumns = file.header.kept;
+  if (refused(problems)) {
+    file.heldWorlds = {};
+    (void)closeSectorFile(file);
+    return kResultOk;
+  }
+  if (const int result = startOver(file); result != kResultOk) {
+    addProblem(problems, fileProblem("cannot read: " + systemReason(result)));
+    (void)closeSectorFile(file);
+  }
+  return kResultOk;
 }
 
-void rewindSectorFile(SectorFile& file) {
-  if (lseek(file.descriptor, 0, SEEK_SET) != 0) check(errno);
-  file.input = ByteReader{};
-  file.input.descriptor = file.descriptor;
-  file.lineNumber = 0;
+int rewindSectorFile(SectorFile& file) {
   file.worldsLeft = file.worldCount;
+  return file.heldWorlds.empty() ? startOver(file) : kResultOk;
 }
 
-namespace {
-
-// The file is no longer what its check found.
-[[noreturn]] void stopAsChanged(const SectorFile& file) {
-  stopWithWords(
-      kUnreadableFile,
-      file.shownName + ": changed while it was read (read it again when it stays as it is)\n");
+std::vector<SectorWorld> takeHeldWorlds(SectorFile& file) {
+  file.worldsLeft = 0;
+  return std::move(file.heldWorlds);
 }
 
-}  // namespace
+ReadProblem changedFileProblem() {
+  return fileProblem("changed while it was read", "read it again when it stays as it is");
+}
 
-bool nextSectorWorld(SectorFile& file, SectorWorld& value) {
-  if (file.worldsLeft == 0) return false;
+NextWorld nextSectorWorld(SectorFile& file, SectorWorld& value) {
+  if (file.worldsLeft == 0) return NextWorld::End;
+  if (!file.heldWorlds.empty()) {
+    value = file.heldWorlds[file.heldWorlds.size() - file.worldsLeft--];
+    return NextWorld::Got;
+  }
   RowProblem problem;
   for (;;) {
     bool got = false;
-    check(readNextLine(file, got));
+    if (const int result = readNextLine(file, got); result != kResultOk) {
+      file.failure = result;
+      return NextWorld::Failed;
+    }
     // Shorter than when it was checked, or no longer the same.
-    if (!got) stopAsChanged(file);
-    if (file.lineNumber < file.firstRowLine || isSkippedLine(file.layout, file.text)) continue;
+    if (!got) return NextWorld::Changed;
+    if (file.lineNumber < file.firstRowLine || kindOf(file, file.text) != LineKind::World) {
+      continue;
+    }
     std::size_t hexAt = 0;
     // The check of the whole file found its text readable.
-    if (file.lineTooLong || !readRow(file, false, file.text, value, hexAt, problem)) {
-      stopAsChanged(file);
+    if (file.lineTooLong || !readRow(file, false, true, file.text, value, hexAt, problem)) {
+      return NextWorld::Changed;
     }
     --file.worldsLeft;
-    return true;
+    return NextWorld::Got;
   }
 }
 
-void closeSectorFile(SectorFile& file) {
-  if (file.descriptor < 0) return;
+int closeSectorFile(SectorFile& file) {
+  if (file.descriptor < 0) return kResultOk;
   const int descriptor = file.descriptor;
   file.descriptor = -1;
-  if (close(descriptor) != 0 && errno != EINTR) check(errno);
+  if (close(descriptor) != 0 && errno != EINTR) return errno;
+  return kResultOk;
 }

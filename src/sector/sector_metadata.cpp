@@ -73,10 +73,10 @@ constexpr std::string_view kNameCharacters =
     " (no control characters, U+FFFE, U+FFFF, surrogates or bidirectional overrides in a name)";
 
 // What an open element is to the reader.
-enum class Place { Sector, Name, SubsectorList, Subsector, RouteList, Other };
+enum class ElementKind { Sector, Name, SubsectorList, Subsector, RouteList, Other };
 
 struct OpenElement {
-  Place place = Place::Other;
+  ElementKind kind = ElementKind::Other;
   MetadataElement* element = nullptr;  // the places kept; none for the others
   std::size_t letter = 0;              // of a Subsector
 };
@@ -240,10 +240,10 @@ bool startTag(Reading& reading, const XmlToken& token) {
                       (token.name == "Sectors" ? ", a list of sectors" : "") +
                       " (one sector's metadata: the root element Sector)");
     }
-    next = {Place::Sector, &metadata.sector, 0};
+    next = {ElementKind::Sector, &metadata.sector, 0};
   } else {
     const OpenElement& parent = reading.open.back();
-    if (parent.place == Place::Name || parent.place == Place::Subsector) {
+    if (parent.kind == ElementKind::Name || parent.kind == ElementKind::Subsector) {
       return fail(reading, token.begin,
                   "element '" + shownText(token.name) + "' inside a name (the name as text)");
     }
@@ -251,21 +251,21 @@ bool startTag(Reading& reading, const XmlToken& token) {
       if (!parent.element->hasChildren) parent.element->firstChild = token.begin;
       parent.element->hasChildren = true;
     }
-    if (parent.place == Place::Sector) {
+    if (parent.kind == ElementKind::Sector) {
       if (token.name == "Name" && !metadata.name.found) {
-        next = {Place::Name, &metadata.name, 0};
+        next = {ElementKind::Name, &metadata.name, 0};
       } else if (token.name == "Subsectors" && !metadata.subsectorList.found) {
-        next = {Place::SubsectorList, &metadata.subsectorList, 0};
+        next = {ElementKind::SubsectorList, &metadata.subsectorList, 0};
       } else if (token.name == "Routes" && !metadata.routeList.found) {
-        next = {Place::RouteList, &metadata.routeList, 0};
+        next = {ElementKind::RouteList, &metadata.routeList, 0};
       }
-    } else if (parent.place == Place::SubsectorList && token.name == "Subsector") {
+    } else if (parent.kind == ElementKind::SubsectorList && token.name == "Subsector") {
       if (const auto letter = subsectorLetter(token);
           letter && !metadata.subsectors[*letter].found) {
-        next = {Place::Subsector, &metadata.subsectors[*letter], *letter};
+        next = {ElementKind::Subsector, &metadata.subsectors[*letter], *letter};
         metadata.subsectorOrder.push_back(*letter);
       }
-    } else if (parent.place == Place::RouteList && token.name == "Route") {
+    } else if (parent.kind == ElementKind::RouteList && token.name == "Route") {
       if (!readRoute(reading, token)) return false;
     }
   }
@@ -287,8 +287,8 @@ bool endElement(Reading& reading, const XmlToken& token) {
     reading.open.back().element->lastChildEnd = token.end;
   }
   SectorNames& names = reading.metadata.names;
-  if (closed.place == Place::Name) return takeName(reading, token.begin, names.sector);
-  if (closed.place == Place::Subsector) {
+  if (closed.kind == ElementKind::Name) return takeName(reading, token.begin, names.sector);
+  if (closed.kind == ElementKind::Subsector) {
     return takeName(reading, token.begin, names.subsectors[closed.letter]);
   }
   return true;
@@ -467,8 +467,8 @@ bool readSectorMetadata(std::string_view text, SectorMetadata& metadata, Metadat
         break;
       case XmlTokenKind::Text:
       case XmlTokenKind::CData: {
-        const Place place = reading.open.back().place;
-        if ((place == Place::Name || place == Place::Subsector) &&
+        const ElementKind kind = reading.open.back().kind;
+        if ((kind == ElementKind::Name || kind == ElementKind::Subsector) &&
             !takeNameText(reading, token.text,
                           token.kind == XmlTokenKind::CData ? token.begin + 9 : token.begin,
                           token.kind == XmlTokenKind::CData)) {

@@ -43,6 +43,7 @@ void takeGeneratedWorld(const WorldRecord& record, SectorWorld& value) {
   value.allegiance.clear();
   value.stars.clear();
   value.nature = record.nature;
+  value.kept.clear();
 }
 
 WorldRecord recordOfWorld(const SectorWorld& value) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -44,20 +45,81 @@ Utf8Character utf8CharacterAt(std::string_view text, std::size_t at) {
   return {code, length};
 }
 
-std::optional<std::size_t> firstRefusedCharacter(std::string_view utf8) {
+namespace {
+
+// Where the first refused character stands, tabs let pass where `tabs`;
+// eight bytes at a time while all are printable ASCII (or tabs): the high
+// bit of each byte's lane tells one that is not (no lane carries into the
+// next).
+std::optional<std::size_t> refusedAt(std::string_view text, bool tabs) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
   std::size_t at = 0;
-  while (at < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    // Printable ASCII, the most of every name, at a glance.
-    if (lead >= 0x20 && lead < 0x7F) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+  while (at + 8 <= size) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, 8);
+    const std::uint64_t low = word & kLowBits;
+    const std::uint64_t blankOrMore = low + 0x6060606060606060ULL;
+    const std::uint64_t delete_ = low + 0x0101010101010101ULL;
+    const std::uint64_t tabless = word ^ 0x0909090909090909ULL;
+    const std::uint64_t notTab =
+        tabs ? ((tabless & kLowBits) + kLowBits) | tabless : ~std::uint64_t{0};
+    if (((word | delete_ | (~blankOrMore & notTab)) & kHighBits) != 0) break;
+    at += 8;
+  }
+  while (at < size) {
+    const unsigned char lead = bytes[at];
+    if ((lead >= 0x20 && lead < 0x7F) || (lead == '\t' && tabs)) {
       ++at;
       continue;
     }
-    const Utf8Character decoded = utf8CharacterAt(utf8, at);
+    const Utf8Character decoded = utf8CharacterAt(text, at);
     if (decoded.length == 0 || isRefused(decoded.code)) return at;
     at += decoded.length;
   }
   return std::nullopt;
+}
+
+std::string codeWords(const char* format, unsigned code) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, code);
+  return text;
+}
+
+}  // namespace
+
+bool checkText(std::string_view text, bool tabs, TextFault& fault) {
+  const std::optional<std::size_t> at = refusedAt(text, tabs);
+  if (!at) return true;
+  fault.at = *at;
+  fault.notUtf8 = false;
+  const Utf8Character decoded = utf8CharacterAt(text, *at);
+  const std::uint32_t code = decoded.code;
+  if (decoded.length == 0 || (code >= 0xD800 && code < 0xE000)) {
+    fault.notUtf8 = true;
+    fault.what = decoded.length == 0
+                     ? codeWords("byte 0x%02X not UTF-8", static_cast<unsigned char>(text[*at]))
+                     : codeWords("a surrogate, U+%04X", code);
+    fault.expected = "text in UTF-8";
+  } else if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+    fault.what = codeWords(
+        code < 0x80 ? "a control character, 0x%02X" : "a control character, U+%04X", code);
+    fault.expected = tabs ? "text without control characters; tabs only between fields"
+                          : "text without control characters";
+  } else if (code == 0xFFFE || code == 0xFFFF) {
+    fault.what = codeWords("a noncharacter, U+%04X", code);
+    fault.expected = "text without noncharacters";
+  } else {
+    fault.what = codeWords("a bidirectional control, U+%04X", code);
+    fault.expected = "text without bidirectional overrides or isolates";
+  }
+  return false;
+}
+
+std::optional<std::size_t> firstRefusedCharacter(std::string_view utf8) {
+  return refusedAt(utf8, false);
 }
 
 std::string refusedCharacterWords(std::string_view utf8, std::size_t at) {

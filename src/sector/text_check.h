@@ -18,6 +18,20 @@ struct Utf8Character {
 };
 Utf8Character utf8CharacterAt(std::string_view text, std::size_t at);
 
+// What is wrong at a byte of a text, for a problem's words.
+struct TextFault {
+  std::size_t at = 0;    // the byte where the character or byte stands
+  std::string what;      // "a control character, U+0085"
+  std::string expected;  // "text without control characters"
+  bool notUtf8 = false;  // bytes that are no UTF-8 (a surrogate among them)
+};
+
+// Whether the text holds no character that firstRefusedCharacter refuses,
+// but for tabs where `tabs` (between a file's fields); false with the first
+// fault. A fault names the character by its code, never as itself: C0
+// controls as 0x1B, the rest as U+0085.
+bool checkText(std::string_view text, bool tabs, TextFault& fault);
+
 // The byte offset of the first character refused in a UTF-8 text: a C0
 // control (U+0000 to U+001F, tab and line ends among them), DEL, a C1
 // control (U+0080 to U+009F), U+FFFE, U+FFFF, a surrogate (U+D800 to

@@ -2,22 +2,22 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr std::string_view kHeader =
-    "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\n";
-constexpr std::string_view kHeaderWithAllegiance =
-    "Hex\tName\tUWP\tBases\tNonMilitary\tRemarks\tZone\tPBG\tNature\tSeed\tAllegiance\tStars\n";
-
-}  // namespace
-
 std::string_view worldTableHeader(bool withAllegianceAndStars) {
+  // Made once, with the line end the writers want.
+  static const std::string kHeader = std::string(tableHeaderNames(false)) + "\n";
+  static const std::string kHeaderWithAllegiance = std::string(tableHeaderNames(true)) + "\n";
   return withAllegianceAndStars ? kHeaderWithAllegiance : kHeader;
 }
 
-std::string_view withoutTrailingBlanks(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+void appendWorldTableHeader(std::string& out, bool withAllegianceAndStars,
+                            std::span<const KeptColumn> kept) {
+  const std::string_view header = worldTableHeader(withAllegianceAndStars);
+  out.append(header.substr(0, header.size() - 1));
+  for (const KeptColumn& column : kept) {
+    out += '\t';
+    out += column.name;
+  }
+  out += '\n';
 }
 
 namespace {
@@ -34,12 +34,13 @@ constexpr std::size_t kRowBesideTexts = 96;
 }  // namespace
 
 void appendWorldRow(std::string& out, std::string_view hex, const SectorWorld& value,
-                    bool withAllegianceAndStars) {
+                    bool withAllegianceAndStars, std::size_t keptColumns) {
   // Made in one piece and appended whole: field by field to the string cost
   // twice the instructions.
   std::size_t size =
       kRowBesideTexts + hex.size() + value.name.size() + value.bases.size() + value.remarks.size();
   if (withAllegianceAndStars) size += value.allegiance.size() + value.stars.size();
+  if (keptColumns > 0) size += value.kept.size() + keptColumns;
   char buffer[512];
   std::string longRow;
   if (size > sizeof buffer) longRow.resize(size);
@@ -72,6 +73,14 @@ void appendWorldRow(std::string& out, std::string_view hex, const SectorWorld& v
     at = put(at, value.allegiance);
     *at++ = '\t';
     at = put(at, value.stars);
+  }
+  if (keptColumns > 0) {
+    if (value.kept.empty()) {
+      std::memset(at, '\t', keptColumns);
+      at += keptColumns;
+    } else {
+      at = put(at, value.kept);
+    }
   }
   *at++ = '\n';
   out.append(start, at);

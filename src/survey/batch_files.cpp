@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/byte_io.h"
+#include "survey/map_files.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ std::string sameFileConflict(const SurveyOptions& survey,
   if (fstat(STDOUT_FILENO, &output) == 0 && !discards(output)) {
     files.push_back({"standard output", true, output.st_dev, output.st_ino, {}});
   }
-  if (survey.mapPath) addFile(files, "--map", *survey.mapPath);
+  for (const std::string& path : mapFilePaths(survey)) addFile(files, "--map", path);
   if (survey.metadataPath) addFile(files, "--metadata", *survey.metadataPath);
   if (recordPath) addFile(files, "--record", *recordPath);
   if (survey.fromPath && *survey.fromPath != "-") addFile(files, "--from", *survey.fromPath);

@@ -78,6 +78,8 @@ constexpr auto kPlainInJson = [] {
     at[1] = static_cast<char>('0' + value % 10);
     return at + 2;
   }
+  // A file's digit that it does not know.
+  if (value < 0) return put(at, "null");
   return std::to_chars(at, at + 8, value).ptr;
 }
 
@@ -131,10 +133,49 @@ char* makeRoom(JsonLines& line, char* at, std::size_t size) {
   return putEscapedString(line, at, text);
 }
 
-// The text, or null when it is empty.
+// The text, or null where a file does not know it ("?").
+[[gnu::always_inline]] inline char* putKnownString(JsonLines& line, char* at,
+                                                   std::string_view text) {
+  return isNotKnown(text) ? put(at, "null") : putString(line, at, text);
+}
+
+// The text, or null when it is empty or not known.
 [[gnu::always_inline]] inline char* putStringOrNull(JsonLines& line, char* at,
                                                     std::string_view text) {
-  return text.empty() ? put(at, "null") : putString(line, at, text);
+  return text.empty() ? put(at, "null") : putKnownString(line, at, text);
+}
+
+// The world's values of a file's kept columns: the field's known ones
+// under their keys, the rest in an object "extra" under their names.
+[[gnu::noinline]] char* putKeptColumns(JsonLines& line, char* at, const SectorWorld& value,
+                                       std::span<const KeptColumn> kept) {
+  bool others = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string_view rest = value.kept;
+    bool first = true;
+    for (const KeptColumn& column : kept) {
+      std::string_view text;
+      if (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\t', 1), rest.size());
+        text = rest.substr(1, end - 1);
+        rest.remove_prefix(end);
+      }
+      const bool known = column.column != WorldColumn::Other;
+      others = others || !known;
+      if (known != (pass == 0)) continue;
+      at = makeRoom(line, at, 0);
+      if (pass == 0) {
+        at = put(put(put(put(at, ",\""), namesOf(column.column).jsonKey), '"'), ':');
+      } else {
+        at = put(at, first ? ",\"extra\":{" : ",");
+        at = put(putString(line, at, column.name), ':');
+      }
+      first = false;
+      at = putStringOrNull(line, at, text);
+    }
+    if (pass == 1 && others) at = put(at, '}');
+  }
+  return at;
 }
 
 }  // namespace
@@ -201,7 +242,7 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void putJsonLine(JsonLines& line, const SectorWorld& value) {
+void putJsonLine(JsonLines& line, const SectorWorld& value, std::span<const KeptColumn> kept) {
   char* at = put(makeRoom(line, line.at, 0), "{\"hex\":");
   if (value.hex) {
     const auto number = hexNumber(*value.hex);
@@ -210,11 +251,16 @@ void putJsonLine(JsonLines& line, const SectorWorld& value) {
     at = put(at, "null");
   }
   at = put(at, ",\"name\":");
-  at = putString(line, at, value.name);
-  at = put(at, ",\"starport\":\"");
-  at = put(at, value.uwp.starport);  // a letter of a file's UWP too
+  at = putKnownString(line, at, value.name);
   const auto& values = value.uwp.values;
-  at = putNumberField(at, "\",\"size\":", values[0]);
+  if (value.uwp.starport == '?') [[unlikely]] {
+    at = put(at, ",\"starport\":null");
+    at = putNumberField(at, ",\"size\":", values[0]);
+  } else {
+    at = put(at, ",\"starport\":\"");
+    at = put(at, value.uwp.starport);  // a letter of a file's UWP too
+    at = putNumberField(at, "\",\"size\":", values[0]);
+  }
   at = putNumberField(at, ",\"atmosphere\":", values[1]);
   at = putNumberField(at, ",\"hydrographics\":", values[2]);
   at = putNumberField(at, ",\"population\":", values[3]);
@@ -223,28 +269,41 @@ void putJsonLine(JsonLines& line, const SectorWorld& value) {
   at = putNumberField(at, ",\"techLevel\":", values[6]);
   at = put(at, ",\"uwp\":\"");
   at = putUwp(at, value.uwp, DigitAlphabet::EHex);
-  at = putFlagField(at, "\",\"bases\":{\"naval\":", hasNavalBase(value));
-  at = putFlagField(at, ",\"scout\":", hasScoutBase(value));
+  if (isNotKnown(value.bases)) {
+    at = put(at, "\",\"bases\":{\"naval\":null,\"scout\":null");
+  } else {
+    at = putFlagField(at, "\",\"bases\":{\"naval\":", hasNavalBase(value));
+    at = putFlagField(at, ",\"scout\":", hasScoutBase(value));
+  }
   at = putFlagField(at, ",\"nonMilitary\":", value.nonMilitaryBase);
   at = put(at, ",\"codes\":");
-  at = putString(line, at, value.bases);
+  at = putKnownString(line, at, value.bases);
   at = put(at, "},\"remarks\":");
-  at = putString(line, at, value.remarks);
-  at = put(at, ",\"tradeCodes\":[");
+  at = putKnownString(line, at, value.remarks);
   const std::string_view remarks = value.remarks;
-  char* const firstCode = at;
-  for (std::size_t first = 0; first < remarks.size();) {
-    std::size_t end = first;
-    while (end < remarks.size() && remarks[end] != ' ') ++end;
-    const std::string_view remark = remarks.substr(first, end - first);
-    first = end + 1;
-    if (!isCodeRemark(remark)) continue;
-    if (at != firstCode) at = put(at, ',');
-    at = putQuoted(at, remark);
+  if (isNotKnown(remarks)) [[unlikely]] {
+    at = put(at, ",\"tradeCodes\":null");
+  } else {
+    at = put(at, ",\"tradeCodes\":[");
+    char* const firstCode = at;
+    for (std::size_t first = 0; first < remarks.size();) {
+      std::size_t end = first;
+      while (end < remarks.size() && remarks[end] != ' ') ++end;
+      const std::string_view remark = remarks.substr(first, end - first);
+      first = end + 1;
+      if (!isCodeRemark(remark)) continue;
+      if (at != firstCode) at = put(at, ',');
+      at = putQuoted(at, remark);
+    }
+    at = put(at, ']');
   }
-  at = put(at, "],\"zone\":\"");
-  at = put(at, value.zone);
-  at = put(at, '"');
+  if (value.zone == '?') [[unlikely]] {
+    at = put(at, ",\"zone\":null");
+  } else {
+    at = put(at, ",\"zone\":\"");
+    at = put(at, value.zone);
+    at = put(at, '"');
+  }
   if (value.pbg) {
     at = putNumberField(at, ",\"populationMultiplier\":", (*value.pbg)[0]);
     at = putNumberField(at, ",\"planetoidBelts\":", (*value.pbg)[1]);
@@ -260,6 +319,7 @@ void putJsonLine(JsonLines& line, const SectorWorld& value) {
   at = value.nature == 0 ? put(at, "null") : putQuoted(at, natureName(value.nature));
   at = put(at, ",\"seed\":");
   at = value.seed ? put(putDecimal(put(at, '"'), *value.seed), '"') : put(at, "null");
+  if (!kept.empty()) at = putKeptColumns(line, at, value, kept);
   line.at = put(at, "}\n");
 }
 
@@ -268,10 +328,10 @@ void flushJsonLines(JsonLines& lines) {
   lines.at = lines.start;
 }
 
-void appendJsonLine(std::string& out, const SectorWorld& value) {
+void appendJsonLine(std::string& out, const SectorWorld& value, std::span<const KeptColumn> kept) {
   char bytes[kJsonLinesRoom];
   JsonLines lines{out, bytes, sizeof bytes};
-  putJsonLine(lines, value);
+  putJsonLine(lines, value, kept);
   flushJsonLines(lines);
 }
 

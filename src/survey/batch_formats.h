@@ -3,11 +3,13 @@
 // (appendWorldRow).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sector/sector_world.h"
+#include "sector/world_columns.h"
 
 // The profile line of the report, with the world's name (padded to 15
 // characters, never cut) and hex (blank for none), and LF.
@@ -29,8 +31,11 @@ void appendJsonRolls(std::string& out, const std::vector<RuleRoll>& rolls);
 // (naval, scout, nonMilitary and the codes as written), remarks, tradeCodes
 // (the remarks that are codes), zone (G, A or R), the three counts,
 // allegiance, stars, nature, and the seed as a decimal string; null for
-// what the world does not know.
-void appendJsonLine(std::string& out, const SectorWorld& value);
+// what the world does not know (a file's "?" too). Then the world's values
+// of a file's kept columns: the field's known ones under their keys
+// (importance, economic, ...), the rest in an object "extra" by their names.
+void appendJsonLine(std::string& out, const SectorWorld& value,
+                    std::span<const KeptColumn> kept = {});
 
 // JSON lines put together one after another in a buffer of `room` bytes (at
 // least kJsonLinesRoom), which goes to the end of `out` when a line finds
@@ -43,7 +48,7 @@ struct JsonLines {
   std::size_t room;
   char* at = start;  // the end of the lines put together
 };
-void putJsonLine(JsonLines& lines, const SectorWorld& value);
+void putJsonLine(JsonLines& lines, const SectorWorld& value, std::span<const KeptColumn> kept = {});
 void flushJsonLines(JsonLines& lines);
 
 // A JSON string: the text in quotes, with what JSON requires escaped.

@@ -1,6 +1,8 @@
 #include "survey/batch_worlds.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 #include "generation/generate_world.h"
@@ -8,6 +10,7 @@
 #include "generation/starport_selection.h"
 #include "generation/world_record.h"
 #include "sector/hex_grid.h"
+#include "sector/world_columns.h"
 
 namespace {
 
@@ -69,19 +72,55 @@ std::vector<SectorWorld> generateHexWorlds(const SurveyOptions& survey, std::uin
   return worlds;
 }
 
-std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SurveyOptions& survey,
-                                       std::uint64_t runSeed) {
-  // At most one world a hex: the file's check saw to it.
-  std::vector<SectorWorld> worlds;
+namespace {
+
+// The value of kept column `index` of the world, empty for none.
+std::string_view keptValue(const SectorWorld& value, std::size_t index) {
+  std::string_view rest = value.kept;
+  for (std::size_t k = 0; !rest.empty(); ++k) {
+    const std::size_t end = std::min(rest.find('\t', 1), rest.size());
+    if (k == index) return rest.substr(1, end - 1);
+    rest.remove_prefix(end);
+  }
+  return {};
+}
+
+// The kept values of a new world in the hex: its sector's and subsector's.
+std::string newWorldKept(const std::vector<KeptColumn>& kept, const SectorWorld* replaced,
+                         const SectorWorld* first, const Hex& hex) {
+  std::string values;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    values += '\t';
+    if (kept[k].column == WorldColumn::Sector) {
+      const SectorWorld* known = replaced != nullptr ? replaced : first;
+      if (known != nullptr) values += keptValue(*known, k);
+    } else if (kept[k].column == WorldColumn::Subsector) {
+      values += static_cast<char>('A' + subsectorOf(hex));
+    }
+  }
+  return values;
+}
+
+}  // namespace
+
+std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SectorFileSummary& summary,
+                                       const SurveyOptions& survey, std::uint64_t runSeed) {
+  // At most one world a hex: the file's check saw to it, and holds them.
+  std::vector<SectorWorld> worlds = takeHeldWorlds(file);
+  worlds.reserve(worlds.size() + survey.reroll.size());
+  const std::size_t read = worlds.size();
   SectorWorld value;
-  while (nextSectorWorld(file, value)) worlds.push_back(value);
   if (!survey.reroll.empty()) {
     HexNames names;
     startHexNames(names, runSeed);
     for (const Hex& hex : survey.reroll) {
       drawHexWorld(names, runSeed, survey, hex, value);
       const auto same = std::find_if(worlds.begin(), worlds.end(),
-                                     [&](const SectorWorld& read) { return read.hex == hex; });
+                                     [&](const SectorWorld& held) { return held.hex == hex; });
+      if (!summary.keptColumns.empty()) {
+        value.kept = newWorldKept(summary.keptColumns, same != worlds.end() ? &*same : nullptr,
+                                  read > 0 ? &worlds.front() : nullptr, hex);
+      }
       if (same == worlds.end()) {
         worlds.push_back(value);
       } else {
@@ -89,11 +128,20 @@ std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SurveyOptions& su
       }
     }
   }
+  // In hex order, each world moved once: a sort moved them many times, a
+  // sixth of a row's instructions.
   const HexArea area = surveyArea(survey);
-  std::erase_if(worlds, [&](const SectorWorld& read) { return !area.holds(*read.hex); });
-  std::stable_sort(worlds.begin(), worlds.end(),
-                   [](const SectorWorld& one, const SectorWorld& other) {
-                     return sectorIndex(*one.hex) < sectorIndex(*other.hex);
-                   });
-  return worlds;
+  std::array<std::int32_t, kSectorHexes> inHex;
+  inHex.fill(-1);
+  for (std::size_t i = 0; i < worlds.size(); ++i) {
+    if (area.holds(*worlds[i].hex)) {
+      inHex[static_cast<std::size_t>(sectorIndex(*worlds[i].hex))] = static_cast<std::int32_t>(i);
+    }
+  }
+  std::vector<SectorWorld> ordered;
+  ordered.reserve(worlds.size());
+  for (const std::int32_t i : inHex) {
+    if (i >= 0) ordered.push_back(std::move(worlds[static_cast<std::size_t>(i)]));
+  }
+  return ordered;
 }

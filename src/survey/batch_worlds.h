@@ -45,6 +45,8 @@ std::vector<SectorWorld> generateHexWorlds(const SurveyOptions& survey, std::uin
 // The worlds of a sector file whose worlds have hexes: each hex named by
 // --reroll gets a new world, made as a hex batch makes it, an empty one
 // too; then those of the batch's area (the sector, or --subsector X), in
-// hex order.
-std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SurveyOptions& survey,
-                                       std::uint64_t runSeed);
+// hex order. Of the file's kept columns a new world has what tells where it
+// is: the sector of the world it replaces (or of the file's first world)
+// and its own subsector's letter; the rest are empty.
+std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SectorFileSummary& summary,
+                                       const SurveyOptions& survey, std::uint64_t runSeed);

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/file_links.h"
 #include "console/runtime_error.h"
@@ -27,13 +29,32 @@ static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0504; }
 
 namespace {
 
+// The --map file; with a %s in a PNG's name, a file for each page.
 struct MapFiles {
-  TextFile map = describedFile("the map", {});
+  std::array<TextFile, kSubsectorCount + 1> maps;
+  int mapCount = 0;
   TextFile metadata = describedFile("the metadata", {});
+  RenderProblem problem;  // what the renderer said of its last failure
 };
 MapFiles files;
 
-int writeToMap(void* /*context*/, std::string_view bytes) { return writeText(files.map, bytes); }
+int writeToFile(void* context, std::string_view bytes) {
+  return writeText(*static_cast<TextFile*>(context), bytes);
+}
+
+// Stops with the run-time error of a page the renderer could not make,
+// naming its file and the renderer's own words.
+void checkRender(TextFile& file, int result) {
+  if (result == kWriteNotCompleted && !files.problem.words.empty()) {
+    check(noteFileFailure(file, result, "draw", files.problem.errorNumber, files.problem.words));
+  }
+  checkWrite(result);
+}
+
+void writePng(TextFile& file, const SurveyOptions& survey, std::string_view page) {
+  checkRender(file, renderPng(page, paperSize(survey.paper), survey.dotsPerInch,
+                              {writeToFile, &file}, files.problem));
+}
 
 // Each world's card of the atlas: its report pages as the dialogue shows
 // them, for the record it stands for, its name and hex typed, and its dice.
@@ -57,43 +78,81 @@ std::vector<AtlasCard> atlasCards(const std::vector<SectorWorld>& worlds) {
 }
 
 void writeMap(const SurveyOptions& survey, const MapContent& content) {
-  std::string page;
+  SvgOut page;
+  TextFile& file = files.maps[0];
+  const bool sector = survey.mode == SurveyMode::Sector;
   if (survey.mapKind == MapKind::Html) {
-    appendAtlas(page, content, atlasCards(content.worlds));
-    checkWrite(writeText(files.map, page));
+    std::string atlas;
+    appendAtlas(atlas, content, atlasCards(content.worlds));
+    checkWrite(writeThrough(file, atlas));
   } else if (survey.mapKind == MapKind::Svg) {
     appendMapSvg(page, content);
-    checkWrite(writeText(files.map, page));
+    checkWrite(writeThrough(file, page.written()));
   } else if (survey.mapKind == MapKind::Png) {
-    if (survey.mode == SurveyMode::Sector) {
-      appendOverviewPage(page, content);
+    if (sector) {
+      appendOverviewPage(page, content, false);
     } else {
       appendSubsectorPage(page, content, survey.subsector);
     }
-    checkWrite(renderPng(page, paperSize(survey.paper), survey.dotsPerInch, {writeToMap}));
+    writePng(file, survey, page.written());
+    for (int subsector = 0; subsector + 1 < files.mapCount; ++subsector) {
+      page.clear();
+      appendSubsectorPage(page, content, subsector);
+      writePng(files.maps[subsector + 1], survey, page.written());
+    }
   } else {
     PdfDocument* document = nullptr;
-    checkWrite(startPdf(document, {writeToMap}));
+    checkWrite(startPdf(document, {writeToFile, &file}));
     const SheetSize size = paperSize(survey.paper);
     int result = kResultOk;
-    if (survey.mode == SurveyMode::Sector) {
-      appendOverviewPage(page, content);
-      result = addPdfPage(document, page, size);
+    if (sector) {
+      appendOverviewPage(page, content, true);
+      result = addPdfPage(document, page.written(), size, files.problem);
       for (int subsector = 0; subsector < kSubsectorCount && result == kResultOk; ++subsector) {
         page.clear();
         appendSubsectorPage(page, content, subsector);
-        result = addPdfPage(document, page, size);
+        result = addPdfPage(document, page.written(), size, files.problem);
       }
     } else {
       appendSubsectorPage(page, content, survey.subsector);
-      result = addPdfPage(document, page, size);
+      result = addPdfPage(document, page.written(), size, files.problem);
     }
-    const int finished = finishPdf(document);
-    checkWrite(result != kResultOk ? result : finished);
+    const int finished = finishPdf(document, files.problem);
+    checkRender(file, result != kResultOk ? result : finished);
   }
 }
 
 }  // namespace
+
+std::vector<std::string> mapFilePaths(const SurveyOptions& survey) {
+  if (!survey.mapPath) return {};
+  const std::string& path = *survey.mapPath;
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  if (survey.mapKind != MapKind::Png || path.find("%s", nameStart) == std::string::npos) {
+    return {path};
+  }
+  const auto named = [&](std::string_view word) {
+    std::string page = path.substr(0, nameStart);
+    for (std::size_t at = nameStart; at < path.size();) {
+      if (path.compare(at, 2, "%s") == 0) {
+        page += word;
+        at += 2;
+      } else {
+        page += path[at++];
+      }
+    }
+    return page;
+  };
+  if (survey.mode != SurveyMode::Sector) {
+    return {named(std::string(1, static_cast<char>('A' + survey.subsector)))};
+  }
+  std::vector<std::string> paths = {named("sector")};
+  for (int subsector = 0; subsector < kSubsectorCount; ++subsector) {
+    paths.push_back(named(std::string(1, static_cast<char>('A' + subsector))));
+  }
+  return paths;
+}
 
 std::string mapAnswers(const SurveyOptions& survey) {
   if (survey.fromPath) {
@@ -191,9 +250,17 @@ bool readExistingMetadata(const std::string& path, SectorMetadata& metadata) {
 }
 
 void startMapFiles(const SurveyOptions& survey) {
-  if (survey.mapPath && files.map.mode == FileMode::Closed) {
-    check(createWhole(files.map, *survey.mapPath));
-    if (survey.mapKind == MapKind::Pdf || survey.mapKind == MapKind::Png) check(loadMapRenderer());
+  if (survey.mapPath && files.mapCount == 0) {
+    const std::vector<std::string> paths = mapFilePaths(survey);
+    for (const std::string& path : paths) {
+      TextFile& file = files.maps[static_cast<std::size_t>(files.mapCount++)];
+      file = describedFile("the map", {});
+      check(createWhole(file, path));
+    }
+    if (survey.mapKind == MapKind::Pdf || survey.mapKind == MapKind::Png) {
+      const int loaded = loadMapRenderer(files.problem);
+      if (loaded != kResultOk) checkRender(files.maps[0], loaded);
+    }
   }
   if (survey.metadataPath && files.metadata.mode == FileMode::Closed) {
     check(createWhole(files.metadata, *survey.metadataPath));
@@ -222,7 +289,7 @@ void writeMapFiles(const SurveyOptions& survey, std::optional<std::uint64_t> run
     }
     checkWrite(writeText(files.metadata, text));
   }
-  // Both whole before either takes its place.
-  if (survey.mapPath) checkWrite(closeFile(files.map));
+  // All whole before any takes its place.
+  for (int i = 0; i < files.mapCount; ++i) checkWrite(closeFile(files.maps[i]));
   if (survey.metadataPath) checkWrite(closeFile(files.metadata));
 }

@@ -18,6 +18,11 @@
 // 6)"), or where they were read from ("Worlds read from sector.tsv").
 std::string mapAnswers(const SurveyOptions& survey);
 
+// The files of --map: its path, or with a %s in a PNG's file name, the
+// path of each page with the %s for its name: "sector" and then A to P for
+// a sector, the subsector's letter for a subsector.
+std::vector<std::string> mapFilePaths(const SurveyOptions& survey);
+
 // The existing --metadata file, read before anything is made: false when
 // there is none to read (nothing at the path, or a FIFO, a device or
 // anything else that is no plain file, which is only written; a link that
@@ -42,7 +47,8 @@ void startMapFiles(const SurveyOptions& survey);
 // seed when there is one (made worlds). A
 // subsector's map is its page; a sector's SVG is the sector on one sheet,
 // its PDF the overview page and then a page for each subsector (17 pages),
-// its PNG the overview page. Stops with the run-time error on failure; a
+// its PNG the overview page (and a PNG of each page with a %s in the
+// file's name). Stops with the run-time error on failure; a
 // reader of the map that has gone ends the process as SIGPIPE does.
 void writeMapFiles(const SurveyOptions& survey, std::optional<std::uint64_t> runSeed,
                    const SectorNames& names, const std::vector<SectorWorld>& worlds,

@@ -1,20 +1,19 @@
 #include "survey/record_file.h"
 
+#include <span>
 #include <string>
 
 #include "console/result_codes.h"
 #include "console/runtime_error.h"
 #include "console/text_file.h"
 #include "generation/world_record.h"
+#include "sector/file_text.h"
 #include "sector/world_table.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0501; }
 namespace {
 TextFile table = describedFile("the world table", {});
 bool tableWithAllegiance = false;
-
-// The header of the table before it took the field's codes.
-constexpr std::string_view kOlderHeader = "Hex\tName\tUWP\tBases\tRemarks\tZone\tPBG\tNature\tSeed";
 
 }  // namespace
 
@@ -37,13 +36,14 @@ void openWorldTable(std::string_view path, bool withAllegianceAndStars) {
     return;
   }
   std::string words = escapedText(path) + ":1:1: ";
-  if (first == kOlderHeader) {
+  if (first == olderTableHeader()) {
     words += "a table of the older layout, with other codes (make it anew with corvander --from '" +
              escapedText(path) + "' --format tab > new.tsv, then record to new.tsv)\n";
   } else {
-    words +=
-        "not a table of worlds (expected its first line to name the columns Hex, Name, UWP, "
-        "Bases, NonMilitary, Remarks, Zone, PBG, Nature and Seed, tab-separated)\n";
+    const auto columns = std::span(kTableColumns).first(kTableColumnsWithoutAllegiance);
+    words += "not a table of worlds (expected its first line to name the columns " +
+             joinedNames(columns.first(columns.size() - 1), ", ") + " and " +
+             std::string(namesOf(columns.back()).name) + ", tab-separated)\n";
   }
   stopWithWords(kUnreadableFile, "corvander: " + words);
 }

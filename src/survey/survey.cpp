@@ -23,6 +23,7 @@
 #include "survey/batch_worlds.h"
 #include "survey/map_files.h"
 #include "survey/record_file.h"
+#include "survey/sector_input.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0502; }
 
@@ -39,8 +40,9 @@ constexpr std::size_t kJsonLinesMark = kJsonLinesBuffer - kJsonLinesRoom;
 // What goes to standard output and to the table, world by world.
 struct Batch {
   const SurveyOptions& survey;
-  bool withAllegiance = false;  // the tab format's columns
-  ColumnWidths widths = startColumnWidths();
+  bool withAllegiance = false;          // the tab format's columns
+  const std::vector<KeptColumn>& kept;  // a file's columns besides ours
+  ColumnWidths widths = startColumnWidths(kept);
   std::vector<char> jsonBytes = std::vector<char>(kJsonLinesBuffer);
   JsonLines json{output.output, jsonBytes.data(), jsonBytes.size()};
   bool worldWritten = false;  // the report format's worlds are a form feed apart
@@ -63,10 +65,12 @@ void closeOutput(Batch& batch) {
 
 void writeHeader(Batch& batch) {
   switch (batch.survey.format) {
-    case SurveyFormat::Tab:
-      checkWrite(writeText(output, batch.comments));
-      checkWrite(writeText(output, worldTableHeader(batch.withAllegiance)));
+    case SurveyFormat::Tab: {
+      std::string header = batch.comments;
+      appendWorldTableHeader(header, batch.withAllegiance, batch.kept);
+      checkWrite(writeText(output, header));
       break;
+    }
     case SurveyFormat::Column: {
       std::string header = batch.comments;
       appendColumnHeader(header, batch.widths);
@@ -149,9 +153,11 @@ std::string diceLines(const SectorWorld& value, std::string_view hex, std::strin
       batch.worldWritten = true;
       appendReportPages(line, value);
       break;
-    case SurveyFormat::Tab: appendWorldRow(line, hex, value, batch.withAllegiance); break;
+    case SurveyFormat::Tab:
+      appendWorldRow(line, hex, value, batch.withAllegiance, batch.kept.size());
+      break;
     case SurveyFormat::Json:
-      putJsonLine(batch.json, value);
+      putJsonLine(batch.json, value, batch.kept);
       // Only whole lines go out: a long text that sent the start of its line
       // ahead takes the rest after it at once.
       if (static_cast<std::size_t>(batch.json.at - batch.json.start) >= kJsonLinesMark ||
@@ -222,16 +228,6 @@ SectorNames sectorNamesOf(const SurveyOptions& survey, std::uint64_t runSeed,
   return names;
 }
 
-// The worlds of a sector file, or nothing when it is not one: the problems
-// are told and the program ends with status 201, before anything is made.
-void openSectorFileOrStop(SectorFile& file, const std::string& path, SectorFileSummary& summary) {
-  std::vector<std::string> problems;
-  if (openSectorFile(file, path, summary, problems)) return;
-  std::string words;
-  for (const std::string& problem : problems) words += problem;
-  stopWithWords(kUnreadableFile, words);
-}
-
 }  // namespace
 
 void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& recordPath,
@@ -262,17 +258,17 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
   if (recordPath) openWorldTable(*recordPath, summary.allegianceOrStars);
   // Made before any world, so that a wrong path stops at once.
   startMapFiles(survey);
-  Batch batch{survey, summary.allegianceOrStars, startColumnWidths()};
+  Batch batch{survey, summary.allegianceOrStars, summary.keptColumns};
   if (survey.fromPath && !summary.hexes && summary.worldCount > 0) {
     // Worlds without hexes, a table of --worlds perhaps: streamed, twice for
     // the column layout, which measures them first.
     SectorWorld value;
     if (survey.format == SurveyFormat::Column) {
-      while (nextSectorWorld(from, value)) measureColumns(batch.widths, value);
-      rewindSectorFile(from);
+      while (nextWorldOrStop(from, value)) measureColumns(batch.widths, value);
+      rewindSectorFileOrStop(from);
     }
     writeHeader(batch);
-    while (nextSectorWorld(from, value)) writeWorld(batch, value);
+    while (nextWorldOrStop(from, value)) writeWorld(batch, value);
   } else if (survey.mode == SurveyMode::Worlds) {
     // The column layout is as wide as its longest values: the worlds are
     // made twice, the same each time, first to measure them.
@@ -293,9 +289,12 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
     if (survey.format == SurveyFormat::Tab || survey.format == SurveyFormat::Column) {
       appendNameComments(batch.comments, names, subsector, madeFrom);
     }
-    const std::vector<SectorWorld> worlds =
-        survey.fromPath ? readHexWorlds(from, survey, runSeed) : generateHexWorlds(survey, runSeed);
-    for (const SectorWorld& value : worlds) measureColumns(batch.widths, value);
+    const std::vector<SectorWorld> worlds = survey.fromPath
+                                                ? readHexWorlds(from, summary, survey, runSeed)
+                                                : generateHexWorlds(survey, runSeed);
+    if (survey.format == SurveyFormat::Column) {
+      for (const SectorWorld& value : worlds) measureColumns(batch.widths, value);
+    }
     writeHeader(batch);
     for (const SectorWorld& value : worlds) writeWorld(batch, value);
     if (survey.mapPath || survey.metadataPath) {
@@ -305,7 +304,7 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
       writeMapFiles(survey, shownSeed, names, worlds, existing);
     }
   }
-  closeSectorFile(from);
+  closeSectorFileOrStop(from);
   if (output.mode != FileMode::Closed) closeOutput(batch);
   leaveProgram(0);
 }

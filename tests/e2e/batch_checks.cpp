@@ -84,21 +84,28 @@ texts = ["".join(t.itertext()) for t in root.iter(svg + "text")]
 assert sum(1 for t in texts if len(t) == 4 and t.isdigit()) == int(sys.argv[3]), "hexes"
 assert any(t.startswith(sys.argv[4] + " world") for t in texts), "the count in the legend"
 names = sys.argv[5].split(",") if len(sys.argv) > 5 and sys.argv[5] else []
-assert all(n in texts for n in names), "every world's name is on the map"
+# A long name may stand on two lines, broken at a blank, after a hyphen, or
+# within a word with a hyphen added.
+def lines_of(a, b):
+    return {a + " " + b, a + b} | ({a[:-1] + b} if a.endswith("-") else set())
+shown = set(texts) | {j for a, b in zip(texts, texts[1:]) for j in lines_of(a, b)}
+assert all(n in shown for n in names), "every world's name is on the map"
 for word in ("COREWARD", "RIMWARD", "SPINWARD", "TRAILING", "1 parsec"):
     assert texts.count(word) == 1, word
 fonts = {e.get("font-family") for e in root.iter() if e.get("font-family")}
 assert fonts <= {"DejaVu Sans", "DejaVu Sans Mono"}, fonts
 # Each world a group titled with its name, hex, UWP, bases, remarks and zone.
 titles = [g.find("s:title", ns).text for g in root.iter(svg + "g") if g.find("s:title", ns) is not None]
+titles = [t for t in titles if not t.startswith("base code ") and not t.startswith("military base")]
 assert len(titles) == int(sys.argv[4]), len(titles)
 world = re.compile(r"^.+ \(\d{4}\): [A-EX][0-9A-HJ-NP-Z]{6}-[0-9A-HJ-NP-Z](, planetoid belt)?; "
                    r"[^;]+; [^;]+; (green|amber|red) zone$")
 assert all(world.match(t) for t in titles), [t for t in titles if not world.match(t)][:3]
 assert [t.split(" (")[0] for t in titles] == names or not names, "in hex order"
-# Each route a line titled with its two hexes and their worlds.
+# Each route a line (a polyline where it bends) titled with its two hexes
+# and their worlds.
 route = re.compile(r"^(Trade|Communication) route: \d{4} .+ \u2013 \d{4} .+$")
-for line in root.iter(svg + "line"):
+for line in list(root.iter(svg + "line")) + list(root.iter(svg + "polyline")):
     title = line.find("s:title", ns)
     assert title is None or route.match(title.text), title.text
 print("ok")

@@ -1,13 +1,17 @@
 // The map and the metadata end to end, read as their user would: the SVG
 // through librsvg, an XML parser and headless Chromium, the PDF through
-// poppler (pdfinfo, pdftotext, pdffonts), the PNG by its header, the
+// poppler (pdfinfo, pdftotext, pdffonts), the PNG by its header and its
+// pixels, the
 // metadata through an XML parser, checked against the table of the same
 // batch; and every file written whole or not at all.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,6 +190,47 @@ TEST(Map, APdfIsPrintablePagesWithTheWorldLists) {
   }
 }
 
+// A PNG decoded as its reader would (any filter): a page drawn, its water
+// blue, its text dark.
+const char* const kScreenshotCheck = R"py(import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+width, height, depth, kind = struct.unpack(">IIBB", data[16:26])
+assert depth == 8 and kind in (2, 6), (depth, kind)
+chunks, at = b"", 8
+while at < len(data):
+    length = struct.unpack(">I", data[at:at + 4])[0]
+    if data[at + 4:at + 8] == b"IDAT":
+        chunks += data[at + 8:at + 8 + length]
+    at += 12 + length
+raw = zlib.decompress(chunks)
+size = 3 if kind == 2 else 4
+stride = width * size + 1
+rows, before = [], bytearray(width * size)
+for y in range(height):
+    f, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
+    for i in range(len(line)):
+        a = line[i - size] if i >= size else 0
+        b, c = before[i], before[i - size] if i >= size else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(bytes(line))
+    before = line
+blue = dark = 0
+for line in rows:
+    for x in range(0, len(line), size):
+        r, g, b = line[x:x + 3]
+        blue += abs(r - 0x2f) < 24 and abs(g - 0x6d) < 24 and abs(b - 0xb5) < 24
+        dark += r < 80 and g < 80 and b < 80
+assert blue > 500 and dark > 2000, (blue, dark)
+print("ok")
+)py";
+
 // A PNG is the page (a sector's overview page) on the paper at the dots per
 // inch, and the same seed gives the same bytes.
 TEST(Map, APngIsThePageAtItsDotsPerInch) {
@@ -210,6 +255,78 @@ TEST(Map, APngIsThePageAtItsDotsPerInch) {
     ASSERT_TRUE(ranCleanly(runBatch(dir, c.batch), what));
     EXPECT_EQ(dir.read("map.png"), png) << what << ": the same bytes again";
   }
+  EXPECT_TRUE(pythonAccepts(dir, kScreenshotCheck, "map.png")) << "its colours as drawn";
+}
+
+// With a %s in its name, a PNG for each page: the sector's and then each
+// subsector's, each whole or not at all; a subsector's with its letter.
+TEST(Map, APngNameWithPercentSGivesAFileForEachPage) {
+  WorkDir dir;
+  fs::create_directory(dir.file("pages"));
+  ASSERT_TRUE(ranCleanly(
+      runBatch(dir, {"--sector", "--seed", "4", "--map", "pages/map-%s.png", "--dpi", "30"}),
+      "the pages"));
+  std::vector<std::string> expected = {"map-sector.png"};
+  for (char letter = 'A'; letter <= 'P'; ++letter) {
+    expected.push_back(std::string("map-") + letter + ".png");
+  }
+  std::vector<std::string> names = folderNames(dir.file("pages"));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  std::set<std::string> pages;
+  for (const std::string& name : names) {
+    const std::string png = dir.read("pages/" + name);
+    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
+    EXPECT_EQ(bigEndian(png, 16), 248u) << name;
+    EXPECT_EQ(bigEndian(png, 20), 351u) << name;
+    pages.insert(png);
+  }
+  EXPECT_EQ(pages.size(), 17u) << "a page of its own in each";
+  ASSERT_TRUE(ranCleanly(
+      runBatch(dir, {"--subsector", "c", "--seed", "4", "--map", "one-%s.png", "--dpi", "30"}),
+      "a subsector"));
+  EXPECT_TRUE(dir.read("one-C.png").starts_with("\x89PNG"));
+  // A page that cannot be made stops the batch before any world, and no
+  // page is left, new or old.
+  dir.write("pages/map-sector.png", "the old page");
+  fs::remove(dir.file("pages/map-F.png"));
+  fs::create_directory(dir.file("pages/map-F.png"));
+  const LineModeResult refused =
+      runLineMode(dir.path(), "", {"--sector", "--map", "pages/map-%s.png", "--dpi", "30"});
+  EXPECT_TRUE(exitedWith(refused.status, 21)) << describeStatus(refused.status);
+  EXPECT_NE(refused.standardError.find("the map 'pages/map-F.png'"), std::string::npos)
+      << refused.standardError;
+  EXPECT_EQ(refused.standardOutput, "");
+  EXPECT_EQ(dir.read("pages/map-sector.png"), "the old page");
+  EXPECT_EQ(folderNames(dir.file("pages")).size(), 17u) << "nothing new beside them";
+}
+
+// Under a limit on memory that drawing a page would break, the batch stops
+// with the run-time error in words, naming the file: the old file kept, no
+// new one left.
+TEST(Map, APageTheMemoryLimitCannotHoldStopsInWords) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer takes more address space than any such limit";
+#endif
+  WorkDir dir;
+  dir.write("old.pdf", "the old map");
+  dir.write("old.png", "the old picture");
+  for (const char* map : {"old.pdf", "old.png"}) {
+    const LineModeResult run =
+        runShell(dir.path(), std::string("ulimit -v 120000; ") + CORVANDER_BINARY +
+                                 " --sector --seed 3 --map " + map + " > /dev/null");
+    EXPECT_TRUE(exitedWith(run.status, 101)) << map << ": " << describeStatus(run.status);
+    EXPECT_NE(
+        run.standardError.find(std::string("corvander: cannot draw the map '") + map + "' in "),
+        std::string::npos)
+        << run.standardError;
+    EXPECT_NE(run.standardError.find(": Cannot allocate memory: drawing the page takes about "),
+              std::string::npos)
+        << run.standardError;
+  }
+  EXPECT_EQ(dir.read("old.pdf"), "the old map");
+  EXPECT_EQ(dir.read("old.png"), "the old picture");
+  EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"old.pdf", "old.png"}));
 }
 
 // TABLE METADATA MAP: the metadata's names and routes, the routes following
@@ -253,7 +370,8 @@ assert kinds == {"Communication", "Trade"}, kinds
 if len(sys.argv) > 3:
     svg = "{http://www.w3.org/2000/svg}"
     drawn = set()
-    for line in ET.parse(sys.argv[3]).getroot().iter(svg + "line"):
+    root = ET.parse(sys.argv[3]).getroot()
+    for line in list(root.iter(svg + "line")) + list(root.iter(svg + "polyline")):
         title = line.find(svg + "title")
         if title is not None:
             m = re.match(r"(\w+) route: (\d{4}) .* \u2013 (\d{4}) ", title.text)
@@ -326,45 +444,6 @@ TEST(Map, APdfToAFifoIsWrittenInPlace) {
 
 // Headless Chromium, as a browser shows the SVG: the page drawn, its water
 // blue, its text dark.
-const char* const kScreenshotCheck = R"py(import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-assert data[:8] == b"\x89PNG\r\n\x1a\n"
-width, height, depth, kind = struct.unpack(">IIBB", data[16:26])
-assert depth == 8 and kind in (2, 6), (depth, kind)
-chunks, at = b"", 8
-while at < len(data):
-    length = struct.unpack(">I", data[at:at + 4])[0]
-    if data[at + 4:at + 8] == b"IDAT":
-        chunks += data[at + 8:at + 8 + length]
-    at += 12 + length
-raw = zlib.decompress(chunks)
-size = 3 if kind == 2 else 4
-stride = width * size + 1
-rows, before = [], bytearray(width * size)
-for y in range(height):
-    f, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-    for i in range(len(line)):
-        a = line[i - size] if i >= size else 0
-        b, c = before[i], before[i - size] if i >= size else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(bytes(line))
-    before = line
-blue = dark = 0
-for line in rows:
-    for x in range(0, len(line), size):
-        r, g, b = line[x:x + 3]
-        blue += abs(r - 0x2f) < 24 and abs(g - 0x6d) < 24 and abs(b - 0xb5) < 24
-        dark += r < 80 and g < 80 and b < 80
-assert blue > 500 and dark > 2000, (blue, dark)
-print("ok")
-)py";
-
 TEST(Map, HeadlessChromiumShowsTheSvg) {
   WorkDir dir;
   const LineModeResult found =
@@ -380,8 +459,9 @@ TEST(Map, HeadlessChromiumShowsTheSvg) {
       (geteuid() == 0 ? " --no-sandbox" : "") +
       " --hide-scrollbars --window-size=794,1123 --screenshot=" + dir.file("shot.png") +
       " file://" + dir.file("map.svg") + " 2>/dev/null";
-  const LineModeResult shot = runShell(dir.path(), command);
-  ASSERT_TRUE(exitedWith(shot.status, 0)) << describeStatus(shot.status) << shot.standardError;
+  // A browser's many processes start slowly on a busy machine.
+  const LineModeResult shot = runShell(dir.path(), command, std::chrono::minutes(5));
+  ASSERT_TRUE(ranCleanly(shot, "chromium"));
   EXPECT_TRUE(pythonAccepts(dir, kScreenshotCheck, "shot.png"));
 }
 
@@ -406,6 +486,13 @@ TEST(Map, TheReadmeExamplesRunAsWritten) {
     int files = 0;
     std::istringstream words(example);
     for (std::string word; words >> word;) {
+      // A quoted PNG name with a %s: its sector's page stands for them all.
+      if (word.size() > 2 && word.front() == '\'' && word.back() == '\'') {
+        word = word.substr(1, word.size() - 2);
+      }
+      if (const std::size_t page = word.find("%s"); page != std::string::npos) {
+        word.replace(page, 2, "sector");
+      }
       if (word.ends_with(".pdf")) {
         EXPECT_NE(outputOf(root, "pdfinfo " + word).find("Pages:"), std::string::npos);
       } else if (word.ends_with(".png")) {

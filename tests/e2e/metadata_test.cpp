@@ -89,7 +89,8 @@ svg = "{http://www.w3.org/2000/svg}"
 root = ET.parse(sys.argv[1]).getroot()
 assert "seed" not in root.find(svg + "title").text, root.find(svg + "title").text
 drawn = set()
-for line in root.iter(svg + "line"):
+# A route is a line, or a polyline where it bends round a world in its way.
+for line in list(root.iter(svg + "line")) + list(root.iter(svg + "polyline")):
     title = line.find(svg + "title")
     if title is not None:
         m = re.match(r"(\w+) route: (\d{4})(?: .*)? \u2013 (\d{4})", title.text)
@@ -396,8 +397,8 @@ TEST(Metadata, NamesThatMayNotBeShownAreRefusedWhereTheyAreRead) {
   const LineModeResult run = runIn(dir, {"--from", "bad.tsv", "--map", "map.svg"});
   EXPECT_TRUE(exitedWith(run.status, kUnreadableStatus)) << describeStatus(run.status);
   EXPECT_EQ(run.standardError,
-            "bad.tsv:1:14: character U+202E in a comment (no control characters, U+FFFE, U+FFFF, "
-            "surrogates or bidirectional overrides)\n");
+            "bad.tsv:1:14: a bidirectional control, U+202E (text without bidirectional overrides "
+            "or isolates)\n");
   EXPECT_FALSE(dir.exists("map.svg"));
 }
 

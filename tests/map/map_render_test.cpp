@@ -47,7 +47,8 @@ std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
 TEST(MapRender, APngIsThePageAtItsDotsPerInch) {
   for (const int dpi : {30, 254, 300}) {
     Collector collector;
-    ASSERT_EQ(renderPng(kPage, {50, 20}, dpi, {collect, &collector}), kResultOk);
+    RenderProblem problem;
+    ASSERT_EQ(renderPng(kPage, {50, 20}, dpi, {collect, &collector}, problem), kResultOk);
     ASSERT_GT(collector.bytes.size(), 24u);
     EXPECT_EQ(collector.bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_EQ(collector.bytes.substr(12, 4), "IHDR");
@@ -62,9 +63,10 @@ TEST(MapRender, APdfHasAPageForEachSvg) {
   Collector collector;
   PdfDocument* document = nullptr;
   ASSERT_EQ(startPdf(document, {collect, &collector}), kResultOk);
-  ASSERT_EQ(addPdfPage(document, kPage, {210, 297}), kResultOk);
-  ASSERT_EQ(addPdfPage(document, kPage, {215.9, 279.4}), kResultOk);
-  ASSERT_EQ(finishPdf(document), kResultOk);
+  RenderProblem problem;
+  ASSERT_EQ(addPdfPage(document, kPage, {210, 297}, problem), kResultOk);
+  ASSERT_EQ(addPdfPage(document, kPage, {215.9, 279.4}, problem), kResultOk);
+  ASSERT_EQ(finishPdf(document, problem), kResultOk);
   EXPECT_EQ(document, nullptr);
   EXPECT_TRUE(collector.bytes.starts_with("%PDF-"));
   const std::regex page(R"(/Type /Page\b[^s])");
@@ -78,23 +80,31 @@ TEST(MapRender, APdfHasAPageForEachSvg) {
   EXPECT_NE(collector.bytes.find("DejaVuSans"), std::string::npos) << "the font named";
 }
 
-// A failed write gives its own code; a page that librsvg cannot read 101.
-TEST(MapRender, FailuresAreTheirResultCodes) {
+// A failed write gives its own code and no words; a page that librsvg
+// cannot read 101, with librsvg's own words.
+TEST(MapRender, FailuresAreTheirResultCodesWithTheLibrarysWords) {
   {
     Collector collector{{}, 0, 0};
-    EXPECT_EQ(renderPng(kPage, {50, 20}, 100, {collect, &collector}), kWriteNotCompleted);
+    RenderProblem problem;
+    EXPECT_EQ(renderPng(kPage, {50, 20}, 100, {collect, &collector}, problem), kWriteNotCompleted);
+    EXPECT_EQ(problem.words, "");
     Collector fine;
-    EXPECT_EQ(renderPng("<svg", {50, 20}, 100, {collect, &fine}), kWriteNotCompleted);
+    EXPECT_EQ(renderPng("<svg", {50, 20}, 100, {collect, &fine}, problem), kWriteNotCompleted);
     EXPECT_EQ(fine.bytes, "");
+    EXPECT_TRUE(problem.words.starts_with("librsvg: ")) << problem.words;
+    EXPECT_GT(problem.words.size(), 12u) << problem.words;
   }
   for (const char* page : {kPage, "not an svg"}) {
-    Collector collector{{}, 0, std::string(page) == kPage ? 0 : -1};
+    const bool readable = std::string(page) == kPage;
+    Collector collector{{}, 0, readable ? 0 : -1};
     PdfDocument* document = nullptr;
     ASSERT_EQ(startPdf(document, {collect, &collector}), kResultOk);
-    const int added = addPdfPage(document, page, {210, 297});
-    const int finished = finishPdf(document);
+    RenderProblem problem;
+    const int added = addPdfPage(document, page, {210, 297}, problem);
+    const int finished = finishPdf(document, problem);
     EXPECT_EQ(added == kResultOk ? finished : added, kWriteNotCompleted) << page;
     EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(problem.words.starts_with("librsvg: "), !readable) << problem.words;
   }
 }
 

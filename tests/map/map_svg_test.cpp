@@ -21,9 +21,11 @@ TEST(MapSvg, LengthsAreFixedDecimalsRoundedHalfAwayFromZero) {
       {1.23456, 4, "1.2346"}, {-0.5, 4, "-0.5000"}, {123456789.5, 2, "123456789.50"},
   };
   for (const auto& row : cases) {
-    std::string out = "x=";
+    SvgOut out;
+    out.room(4);  // less than the number takes
+    out += "x=";
     appendFixed(out, row.value, row.decimals);
-    EXPECT_EQ(out, std::string("x=") + row.text) << row.value;
+    EXPECT_EQ(out.written(), std::string("x=") + row.text) << row.value;
   }
 }
 
@@ -36,11 +38,14 @@ TEST(MapSvg, TextIsFittedByItsCharactersAndEscaped) {
   EXPECT_DOUBLE_EQ(fittedSize("\u014ckor\u00f6", 2.4, 2.6), fittedSize("Okoro", 2.4, 2.6));
   EXPECT_DOUBLE_EQ(fittedSize("0304", 2.4, 9, kMonoAdvance), 2.4 / (kMonoAdvance * 4));
 
-  std::string out;
+  SvgOut out;
   appendText(out, {1, 2.5}, 3, "A & <B>", " font-weight=\"bold\"");
-  EXPECT_EQ(out,
+  EXPECT_EQ(out.written(),
             "<text x=\"1.00\" y=\"2.50\" font-size=\"3.00\" font-weight=\"bold\">"
             "A &amp; &lt;B&gt;</text>\n");
+  out.clear();
+  appendXmlText(out, "\"a\"&b<>c");
+  EXPECT_EQ(out.written(), "&quot;a&quot;&amp;b&lt;&gt;c");
 }
 
 }  // namespace

@@ -45,28 +45,29 @@ struct Fixture {
   std::vector<Route> routes;
   std::string answers = "Standard nature, starports rolled, density standard (3 in 6)";
   Paper paper = Paper::A4;
+  std::optional<std::uint64_t> seed = 7;
   std::optional<int> shownSubsector;
 
   explicit Fixture(Shown shown, int subsector = 0) {
     if (shown == Shown::Subsector) shownSubsector = subsector;
   }
   MapContent content() const {
-    return {names, worlds, routes, std::uint64_t{7}, answers, paper, shownSubsector};
+    return {names, worlds, routes, seed, answers, paper, shownSubsector};
   }
   std::string page(int subsector) const {
-    std::string svg;
+    SvgOut svg;
     appendSubsectorPage(svg, content(), subsector);
-    return svg;
+    return std::string(svg.written());
   }
   std::string sheet() const {
-    std::string svg;
+    SvgOut svg;
     appendSectorSheet(svg, content());
-    return svg;
+    return std::string(svg.written());
   }
-  std::string overview() const {
-    std::string svg;
-    appendOverviewPage(svg, content());
-    return svg;
+  std::string overview(bool pagesFollow = true) const {
+    SvgOut svg;
+    appendOverviewPage(svg, content(), pagesFollow);
+    return std::string(svg.written());
   }
 };
 
@@ -177,7 +178,13 @@ TEST(SectorMap, ASubsectorPageIsThePaperWithItsListWithinTheMargins) {
 std::string worldGroup(const std::string& svg, const std::string& name) {
   const std::size_t start = svg.find("<g><title>" + name);
   EXPECT_NE(start, std::string::npos) << name;
-  return svg.substr(start, svg.find("</text>\n</g>\n", start) + 7 - start);
+  // To the end of its group: the groups within it counted.
+  int depth = 0;
+  for (std::size_t at = start; at < svg.size(); ++at) {
+    if (svg.compare(at, 2, "<g") == 0 && (svg[at + 2] == '>' || svg[at + 2] == ' ')) ++depth;
+    if (svg.compare(at, 4, "</g>") == 0 && --depth == 0) return svg.substr(start, at + 4 - start);
+  }
+  return svg.substr(start);
 }
 
 TEST(SectorMap, AWorldShowsItsBodyZoneBasesAndGasGiants) {
@@ -258,11 +265,133 @@ TEST(SectorMap, EveryMapHasTheDirectionsAScaleAndTheLegend) {
   }
 }
 
-// The line under the title tells the seed, then the answers as given.
+// The line under the title tells the seed, then the answers as given;
+// without a seed (worlds read from a file) the answers alone, and the title
+// names none.
 TEST(SectorMap, TheLineUnderTheTitleTellsTheSeedAndTheAnswers) {
   Fixture fixture(Shown::Subsector);
   fixture.answers = "worlds read from a&b.tsv";
   EXPECT_EQ(count(fixture.page(0), ">Seed 7; worlds read from a&amp;b.tsv<"), 1);
+  fixture.seed.reset();
+  fixture.answers = "Worlds read from a&b.tsv";
+  fixture.names.sector = "Marlowe";
+  for (const std::string& svg : {fixture.page(0), fixture.sheet(), fixture.overview()}) {
+    EXPECT_EQ(count(svg, "eed"), 0) << "no seed at all";
+    EXPECT_EQ(count(svg, "Worlds read from a&amp;b.tsv<"), 1);
+  }
+  EXPECT_EQ(count(fixture.page(0), "<title>Subsector A</title>"), 1);
+  EXPECT_EQ(count(fixture.page(0), ">Sector: Marlowe. Worlds read from a&amp;b.tsv<"), 1);
+  EXPECT_EQ(count(fixture.sheet(), "<title>Sector: Marlowe</title>"), 1);
+}
+
+// The overview says the subsectors' pages follow only where they do (in the
+// PDF), not where it is a page alone (a PNG).
+TEST(SectorMap, TheOverviewSaysThatPagesFollowOnlyWhereTheyDo) {
+  const Fixture fixture(Shown::Sector);
+  EXPECT_EQ(count(fixture.overview(true),
+                  ">0 worlds in 1280 hexes. Each subsector on a page of its "
+                  "own follows.<"),
+            1);
+  EXPECT_EQ(count(fixture.overview(false), ">0 worlds in 1280 hexes.<"), 1);
+}
+
+// The labels that a route passes behind, a hex's number and its world's
+// starport, name and UWP, stand on a border of the paper's colour drawn
+// under their letters; the others need none (and in a PDF each halo is the
+// letters' outlines); the routes have none.
+TEST(SectorMap, TheLabelsARoutePassesBehindStandOnAHaloOfThePaper) {
+  Fixture fixture(Shown::Subsector);
+  fixture.worlds = {worldAt("0304", "Okoro"), worldAt("0305", "Vorlan"), worldAt("0708", "Bada")};
+  fixture.routes = {{{3, 4}, {3, 5}, RouteKind::Trade}};
+  const std::string halo =
+      " stroke=\"#ffffff\" stroke-width=\"0.60\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
+  for (const std::string& svg : {fixture.page(0), fixture.sheet()}) {
+    // Down from Okoro to Vorlan: Okoro's name and UWP, Vorlan's number and
+    // starport.
+    const std::string okoro = worldGroup(svg, "Okoro");
+    EXPECT_NE(okoro.find(halo + ">Okoro</text>"), std::string::npos) << okoro;
+    EXPECT_NE(okoro.find(halo + ">B684977-8</text>"), std::string::npos);
+    EXPECT_EQ(count(okoro, "paint-order"), 2) << "not its starport";
+    const std::string vorlan = worldGroup(svg, "Vorlan");
+    EXPECT_NE(vorlan.find(" font-weight=\"bold\"" + halo + ">B</text>"), std::string::npos);
+    EXPECT_EQ(count(vorlan, "paint-order"), 1);
+    EXPECT_EQ(count(worldGroup(svg, "Bada"), "paint-order"), 0);
+    const std::size_t numbers = svg.find("<g fill=\"#666666\" font-size=\"2.00\"" + halo + ">");
+    ASSERT_NE(numbers, std::string::npos);
+    const std::string haloed = svg.substr(numbers, svg.find("</g>", numbers) - numbers);
+    EXPECT_EQ(count(haloed, "<text"), 1);
+    EXPECT_EQ(count(haloed, ">0305<"), 1);
+    EXPECT_EQ(count(svg, ">0304<"), 1) << "each number once";
+  }
+  // The overview: its names only.
+  const std::string overview = fixture.overview();
+  EXPECT_NE(worldGroup(overview, "Okoro").find(halo + ">Okoro</text>"), std::string::npos);
+  EXPECT_EQ(count(worldGroup(overview, "Bada"), "paint-order"), 0);
+  // A name wider than its hex crosses its sides: on a halo with no route.
+  fixture.routes.clear();
+  fixture.worlds[2].name = "Abcdefghijklmnopqrstuvwxyzab";
+  EXPECT_EQ(count(worldGroup(fixture.page(0), "Abcdefghijklmnopqrstuvwxyzab"), "paint-order"), 2);
+  EXPECT_EQ(count(worldGroup(fixture.page(0), "Okoro"), "paint-order"), 0);
+}
+
+// A file's base codes but N, S and A: each a mark of its own in the hex,
+// titled with its code, and in the legend of the maps that show it (only
+// those); A is both marks of N and S.
+TEST(SectorMap, AFilesOtherBaseCodesHaveMarksOfTheirOwnInTheLegend) {
+  Fixture fixture(Shown::Sector);
+  fixture.worlds = {worldAt("0304", "Okoro"), worldAt("0305", "Vorlan"), worldAt("0910", "Bada")};
+  fixture.worlds[0].bases = "MNW";
+  fixture.worlds[1].bases = "A";
+  fixture.worlds[1].nonMilitaryBase = false;
+  fixture.worlds[2].bases = "K";
+  const std::string page = fixture.page(0);
+  const std::string okoro = worldGroup(page, "Okoro");
+  EXPECT_EQ(count(okoro, "<g><title>military base (M)</title><rect"), 1);
+  EXPECT_EQ(count(okoro, "<g><title>base code W</title><rect"), 1);
+  EXPECT_EQ(count(okoro, ">W</text>"), 1);
+  const std::string vorlan = worldGroup(page, "Vorlan");
+  EXPECT_EQ(count(vorlan, "<rect"), 0);
+  EXPECT_TRUE(std::regex_search(vorlan, std::regex("<polygon points=\"([^ \"]+ ){9}[^ \"]+\"")));
+  EXPECT_TRUE(std::regex_search(vorlan, std::regex("<polygon points=\"[^ \"]+ [^ \"]+ [^ \"]+\"")));
+  // The legend: each code the page shows, once; K stands on another page.
+  EXPECT_EQ(count(page, ">military base (M)</text>"), 1);
+  EXPECT_EQ(count(page, ">base code W</text>"), 1);
+  EXPECT_EQ(count(page, "base code K"), 0);
+  EXPECT_EQ(count(fixture.page(1), ">base code K</text>"), 1);
+  EXPECT_EQ(count(fixture.page(1), "military base (M)"), 0);
+  const std::string sheet = fixture.sheet();
+  for (const char* code :
+       {">military base (M)</text>", ">base code W</text>", ">base code K</text>"}) {
+    EXPECT_EQ(count(sheet, code), 1) << code;
+  }
+  EXPECT_EQ(count(fixture.overview(), "base code"), 0) << "no bases on the overview";
+}
+
+// Values a file does not know (digits kept as negative numbers): the world
+// is a disc, grey where its water is not known, with no gas giants drawn,
+// and nothing of the page is not a number.
+TEST(SectorMap, ValuesNotKnownAreDrawnAsADisc) {
+  Fixture fixture(Shown::Subsector);
+  fixture.worlds = {worldAt("0304", "Okoro"), worldAt("0305", "Vorlan")};
+  fixture.worlds[0].uwp.values.fill(-1);
+  fixture.worlds[0].pbg = {{-1, -1, -1}};
+  fixture.worlds[0].zone = '?';
+  fixture.worlds[1].uwp.values[0] = -1;  // size not known: a disc with its water
+  fixture.routes = {{{3, 4}, {3, 5}, RouteKind::Communication}};
+  const std::string page = fixture.page(0);
+  const std::string okoro = worldGroup(page, "Okoro");
+  EXPECT_EQ(count(okoro, "<circle"), 1);
+  EXPECT_EQ(count(okoro, "fill=\"#bdbdbd\""), 1);
+  EXPECT_EQ(count(okoro, "<ellipse"), 0);
+  EXPECT_EQ(count(worldGroup(page, "Vorlan"), "fill=\"#2f6db5\""), 1);
+  EXPECT_EQ(count(page, ">water not known</text>"), 1);
+  EXPECT_EQ(count(fixture.overview(), ">water not known</text>"), 1);
+  fixture.worlds.pop_back();
+  fixture.worlds[0].uwp.values[2] = 3;
+  EXPECT_EQ(count(fixture.page(0), "water not known"), 0);
+  for (const std::string& svg : {page, fixture.sheet(), fixture.overview()}) {
+    EXPECT_FALSE(std::regex_search(svg, std::regex("nan|inf\\b|\"-?[0-9.]*e[0-9]")));
+  }
 }
 
 TEST(SectorMap, NamesStandInTheTitlesAndAcrossTheSubsectors) {
@@ -369,6 +498,75 @@ TEST(SectorMap, RoutesAreTitledLinesUnderTheWorlds) {
   EXPECT_EQ(count(fixture.page(0), "clip-path=\"url(#grid-edge)\""), 2);
   EXPECT_EQ(count(fixture.page(0), "<line"), 2 + 2 + 3) << "routes, legend, scale bar";
   EXPECT_EQ(count(fixture.sheet(), "<title>Trade route: 2020 \u2013 2121</title>"), 1);
+}
+
+// A route that leaves a subsector's page ends at its frame with a note of
+// its far end: just outside the frame where the route meets it, once for
+// the routes of one pair; none where both ends are on the page, none on the
+// sector's sheet.
+TEST(SectorMap, ARouteThatLeavesThePageIsNotedWhereItGoes) {
+  Fixture fixture(Shown::Sector);
+  fixture.worlds = {worldAt("0804", "Okoro"), worldAt("0905", "Vorlan & Co"),
+                    worldAt("0302", "Bada"), worldAt("0810", "Tuk")};
+  fixture.routes = {{{8, 4}, {9, 5}, RouteKind::Communication},
+                    {{8, 4}, {9, 5}, RouteKind::Trade},
+                    {{3, 2}, {8, 4}, RouteKind::Communication},
+                    {{8, 10}, {8, 11}, RouteKind::Trade}};
+  // Each note: where it stands, and its words with the turn of its letters.
+  static const std::regex kNote(
+      R"re(<text x="(-?[0-9.]+)" y="(-?[0-9.]+)"( transform="rotate\((-?90) [^"]*\)")?>(to [^<]*)</text>)re");
+  const auto notes = [](const std::string& svg) {
+    std::map<std::string, Place> found;
+    const std::size_t group = svg.find("<g fill=\"#444444\" font-style=\"italic\"");
+    if (group == std::string::npos) return found;
+    const std::string part = svg.substr(group, svg.find("</g>", group) - group);
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), kNote);
+         it != std::sregex_iterator(); ++it) {
+      found[(*it)[5].str() + " " + (*it)[4].str()] = {std::stod((*it)[1]), std::stod((*it)[2])};
+    }
+    return found;
+  };
+  const double width = 16.5 * 7 + 22;
+  const double height = 19.0526 * 10.5;
+  const auto a = notes(fixture.page(0));
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(a.count("to 0905 Vorlan &amp; Co 90"), 1u) << "on the right, reading down";
+  const Place right = a.at("to 0905 Vorlan &amp; Co 90");
+  EXPECT_GT(right.x, width);
+  EXPECT_LT(right.x, width + 1.5);
+  ASSERT_EQ(a.count("to 0811 "), 1u) << "below, a hex without a world";
+  EXPECT_GT(a.at("to 0811 ").y, height);
+  EXPECT_LT(a.at("to 0811 ").y, height + 3);
+  const auto b = notes(fixture.page(1));
+  ASSERT_EQ(b.size(), 1u);
+  ASSERT_EQ(b.count("to 0804 Okoro -90"), 1u) << "on the left, reading up";
+  EXPECT_LT(b.at("to 0804 Okoro -90").x, 0);
+  EXPECT_GT(b.at("to 0804 Okoro -90").x, -1.5);
+  // Where the route meets each edge: between its worlds' rows.
+  for (const double y : {right.y, b.at("to 0804 Okoro -90").y}) {
+    EXPECT_GT(y, 19.0526 * 4);
+    EXPECT_LT(y, 19.0526 * 4.5);
+  }
+  const auto e = notes(fixture.page(4));
+  ASSERT_EQ(e.count("to 0810 Tuk "), 1u) << "above";
+  EXPECT_LT(e.at("to 0810 Tuk ").y, 0);
+  EXPECT_TRUE(notes(fixture.sheet()).empty());
+  EXPECT_TRUE(notes(fixture.page(2)).empty());
+}
+
+// A route whose straight line would cross a third world's disc is drawn as
+// a bend of straight legs, titled as a line is, on every map.
+TEST(SectorMap, ARoutePastAWorldBendsRoundIt) {
+  Fixture fixture(Shown::Sector);
+  fixture.worlds = {worldAt("0101", "Okoro"), worldAt("0102", "Vorlan"), worldAt("0103", "Bada")};
+  fixture.routes = {{{1, 1}, {1, 3}, RouteKind::Trade}};
+  for (const std::string& svg : {fixture.page(0), fixture.sheet(), fixture.overview()}) {
+    EXPECT_EQ(count(svg, "<polyline points=\""), 1);
+    EXPECT_EQ(count(svg,
+                    "fill=\"none\" stroke-linejoin=\"round\"><title>Trade route: 0101 Okoro "
+                    "\u2013 0103 Bada</title></polyline>"),
+              1);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ TEST(WorldTitle, AWorldsTitleNamesItsHexUwpBasesRemarksAndZone) {
        "Okoro (0304): B684977-8; naval base, scout base; no remarks; red zone"},
       {6, "MW", false, "Ni", 'F', "Okoro (0304): B684977-8; military base, base W; Ni; zone F"},
       {6, "", false, "Ni", 0, "Okoro (0304): B684977-8; no bases; Ni; green zone"},
+      {6, "S", true, "<Ni> & \"Lo\"", 'G',
+       "Okoro (0304): B684977-8; scout base, non-military base; <Ni> & \"Lo\"; green zone"},
+      {6, "M<", false, "", '&',
+       "Okoro (0304): B684977-8; military base, base <; no remarks; zone &"},
   };
   for (const auto& c : cases) {
     fillOkoro();
@@ -33,6 +37,12 @@ TEST(WorldTitle, AWorldsTitleNamesItsHexUwpBasesRemarksAndZone) {
     value.remarks = c.remarks;
     value.zone = c.zone;
     EXPECT_EQ(worldTitle(value), c.title);
+    // As the map writes it: the same, escaped.
+    SvgOut svg;
+    appendWorldTitle(svg, value);
+    SvgOut escaped;
+    appendXmlText(escaped, c.title);
+    EXPECT_EQ(svg.written(), escaped.written());
   }
 }
 

@@ -101,9 +101,9 @@ TEST(Routes, TradeJoinsWorldsThatComplementEachOther) {
   } cases[] = {
       {"In with As, De, Ic and Ni",
        {worldAt("0101", 'C', "", "In"), worldAt("0102", 'C', "", "As"),
-        worldAt("0201", 'C', "", "De Po"), worldAt("0301", 'C', "", "Ic"),
-        worldAt("0303", 'C', "", "Lo Ni")},
-       "T0101-0102 T0101-0201 T0101-0301 T0101-0303"},
+        worldAt("0201", 'C', "", "De Po"), worldAt("0701", 'C', "", "In"),
+        worldAt("0702", 'C', "", "Ic"), worldAt("0703", 'C', "", "Lo Ni")},
+       "T0101-0102 T0101-0201 T0701-0702 T0701-0703"},
       {"Hi and Ri with Ag and Wa",
        {worldAt("0101", 'C', "", "Hi"), worldAt("0104", 'C', "", "Ag"),
         worldAt("0701", 'C', "", "Ri"), worldAt("0702", 'C', "", "Wa")},
@@ -132,6 +132,23 @@ TEST(Routes, TradeJoinsWorldsThatComplementEachOther) {
        {worldAt("0101", 'C', "", "In", 'A'), worldAt("0102", 'C', "", "Ni", 'A'),
         worldAt("0103", 'C', "", "Ni", 'R'), worldAt("0104", 'C', "", "In", 'R')},
        ""},
+      // 1, 1, 2, 2 and 3 parsecs from the In world: the two at 1, then the
+      // earlier of the two at 2; the Ni worlds trade with nothing else.
+      {"a world takes at most three trade routes, the nearest first",
+       {worldAt("0301", 'C', "", "Ni"), worldAt("0302", 'C', "", "Ni"),
+        worldAt("0303", 'C', "", "In"), worldAt("0304", 'C', "", "Ni"),
+        worldAt("0305", 'C', "", "Ni"), worldAt("0306", 'C', "", "Ni")},
+       "T0301-0303 T0302-0303 T0303-0304"},
+      // 0303 is full by the pairs at 2; the amber world at 0305 takes 0307.
+      {"an amber world's nearest partner that is full is passed over",
+       {worldAt("0301", 'C', "", "Ni"), worldAt("0302", 'C', "", "Ni"),
+        worldAt("0303", 'C', "", "In"), worldAt("0304", 'C', "", "Ni"),
+        worldAt("0305", 'C', "", "Ni", 'A'), worldAt("0307", 'C', "", "In")},
+       "T0301-0303 T0302-0303 T0303-0304 T0304-0307 T0305-0307"},
+      {"communication routes have no such limit",
+       {worldAt("0301", 'A', "", ""), worldAt("0302", 'A', "", ""), worldAt("0303", 'A', "", ""),
+        worldAt("0304", 'A', "", ""), worldAt("0305", 'A', "", "")},
+       "C0301-0302 C0302-0303 C0303-0304 C0304-0305"},
       {"both kinds at once, communication first",
        {worldAt("0101", 'A', "", "In"), worldAt("0102", 'A', "N", "Ni")},
        "C0101-0102 T0101-0102"},
@@ -178,9 +195,11 @@ std::vector<int> components(int count, const std::vector<std::pair<int, int>>& e
 }
 
 // Over a whole sector: every route at most 4 parsecs, no red end; the green
-// routes of each kind join exactly the green worlds that its pairs join,
-// with no route more than a forest needs; each amber world has at most one
-// route of a kind, to a green world.
+// routes of each kind are a forest (no route more than joining its worlds
+// needs); the communication routes join exactly the green worlds that its
+// pairs join, the trade routes as many as three routes a world allow: a
+// green pair left out is joined otherwise or has a world with three trade
+// routes; each amber world has at most one route of a kind, to a green world.
 TEST(Routes, OverASectorEachKindIsASpanningForestOfItsPairs) {
   const std::vector<SectorWorld> worlds = mixedSector();
   const std::vector<Route> routes = routesOf(worlds);
@@ -207,6 +226,7 @@ TEST(Routes, OverASectorEachKindIsASpanningForestOfItsPairs) {
     };
     std::vector<std::pair<int, int>> greenRoutes;
     std::vector<int> amberRoutes(worlds.size(), 0);
+    std::vector<int> routesOfWorld(worlds.size(), 0);
     for (const Route& route : routes) {
       if (route.kind != kind) continue;
       const int a = indexOf(route.start);
@@ -218,6 +238,8 @@ TEST(Routes, OverASectorEachKindIsASpanningForestOfItsPairs) {
       EXPECT_TRUE(pairs(worlds[a], worlds[b]));
       EXPECT_NE(worlds[a].zone, 'R');
       EXPECT_NE(worlds[b].zone, 'R');
+      ++routesOfWorld[a];
+      ++routesOfWorld[b];
       if (worlds[a].zone == 'A' || worlds[b].zone == 'A') {
         EXPECT_NE(worlds[a].zone, worlds[b].zone) << "two amber worlds";
         ++amberRoutes[worlds[a].zone == 'A' ? a : b];
@@ -236,15 +258,23 @@ TEST(Routes, OverASectorEachKindIsASpanningForestOfItsPairs) {
       }
     }
     const std::vector<int> joined = components(count, greenRoutes);
-    const std::vector<int> reachable = components(count, greenPairs);
     int groups = 0;
-    for (int i = 0; i < count; ++i) {
-      for (int j = i + 1; j < count; ++j) {
-        EXPECT_EQ(joined[i] == joined[j], reachable[i] == reachable[j]) << i << " " << j;
-      }
-      groups += reachable[i] == i ? 1 : 0;
-    }
+    for (int i = 0; i < count; ++i) groups += joined[i] == i ? 1 : 0;
     EXPECT_EQ(greenRoutes.size(), static_cast<std::size_t>(count - groups)) << "a forest";
+    if (kind == RouteKind::Communication) {
+      const std::vector<int> reachable = components(count, greenPairs);
+      for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+          EXPECT_EQ(joined[i] == joined[j], reachable[i] == reachable[j]) << i << " " << j;
+        }
+      }
+    } else {
+      for (const auto& [a, b] : greenPairs) {
+        EXPECT_TRUE(joined[a] == joined[b] || routesOfWorld[a] == 3 || routesOfWorld[b] == 3)
+            << a << " " << b;
+      }
+      EXPECT_LE(*std::max_element(routesOfWorld.begin(), routesOfWorld.end()), 3);
+    }
     EXPECT_LE(*std::max_element(amberRoutes.begin(), amberRoutes.end()), 1);
     EXPECT_GT(greenRoutes.size(), 20u) << "the sector has routes of this kind";
   }
