@@ -1,7 +1,6 @@
 #include "generation/characteristics.h"
 
 #include <cstdint>
-#include <string>
 
 #include "generation/dice.h"
 #include "generation/roll_journal.h"
@@ -31,7 +30,7 @@ std::int16_t atLeastZero(int value) { return static_cast<std::int16_t>(value < 0
     entry.limits.push_back(special);
   } else {
     noteModifier(entry, "the rule", -7);
-    noteModifier(entry, std::string(on) + " " + std::to_string(onValue), onValue);
+    noteModifier(entry, NoteText(on).add(" ").add(onValue), onValue);
     noteRaisedToZero(entry, world.lastRoll.rollTotal - 7 + onValue);
   }
   entry.result = result;
@@ -43,7 +42,7 @@ std::int16_t atLeastZero(int value) { return static_cast<std::int16_t>(value < 0
     entry.limits.push_back("size 1 or less gives 0");
   } else {
     noteModifier(entry, "the rule", -7);
-    noteModifier(entry, "size " + std::to_string(world.size), world.size);
+    noteModifier(entry, {"size ", world.size}, world.size);
     if (modifier != 0) {
       noteModifier(entry, world.atmosphere <= 1 ? "atmosphere 1 or less" : "atmosphere 10 or more",
                    -modifier);

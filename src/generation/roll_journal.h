@@ -2,12 +2,15 @@
 // rule's name, the faces it threw, its modifiers with their reasons, the
 // limits it applied and its result. Noted only while a journal is attached,
 // so that a world made without one pays a test a rule and nothing more;
-// noting draws nothing and changes no value.
+// noting draws nothing and changes no value. An entry holds its texts in
+// place: it is copied as plain bytes and noted without the heap.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -27,8 +30,42 @@ struct FewValues {
   const Value* end() const { return values.data() + count; }
 };
 
+// A short text held in place: a reason or a limit, as long as the longest
+// the rules write ("presence 4 or less gives none") and some more, so that
+// noting one asks nothing of the heap. The bytes past its end are zero.
+struct NoteText {
+  static constexpr std::size_t kRoom = 31;
+  std::array<char, kRoom> bytes{};
+  std::uint8_t length = 0;
+  NoteText() = default;
+  // A text as it is, a rule's words or one made.
+  // Put in place where noted, the noting functions' own texts folded in.
+  [[gnu::always_inline]] NoteText(std::string_view text) {  // NOLINT(google-explicit-constructor)
+    add(text);
+  }
+  [[gnu::always_inline]] NoteText(const char* text) {  // NOLINT(google-explicit-constructor)
+    add(text);
+  }
+  // The text, then `number` after it ("size 5", "at least 0 (was -3)" from
+  // "at least 0 (was ", -3 and ")").
+  NoteText(std::string_view before, int number, std::string_view after = {}) {
+    add(before).add(number).add(after);
+  }
+  // What fits of the text or the number, after what it holds.
+  [[gnu::always_inline]] NoteText& add(std::string_view text) {
+    const std::size_t size = std::min(text.size(), kRoom - length);
+    std::memcpy(bytes.data() + length, text.data(), size);
+    length = static_cast<std::uint8_t>(length + size);
+    return *this;
+  }
+  NoteText& add(int number);
+  std::string_view view() const { return {bytes.data(), length}; }
+  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  bool operator==(std::string_view text) const { return view() == text; }
+};
+
 struct RollModifier {
-  std::string reason;  // "size 5", "the rule"
+  NoteText reason;  // "size 5", "the rule"
   int value = 0;
 };
 
@@ -40,7 +77,7 @@ struct RuleRoll {
   std::string_view rule;   // "size", "tech level", "naval base"
   FewValues<int, 4> dice;  // each face, in the order drawn
   FewValues<RollModifier, 6> modifiers;
-  FewValues<std::string, 2> limits;  // "at least 0 (was -2)"
+  FewValues<NoteText, 2> limits;  // "at least 0 (was -2)"
   RollResultKind kind = RollResultKind::Number;
   int result = 0;  // the number, the letter's code, or 0 and 1 for a flag
 };
@@ -57,6 +94,6 @@ extern RollJournal* rollJournal;
 RuleRoll& noteRule(std::string_view rule, bool withLastRoll);
 // The two faces of world.lastRoll after those the entry has.
 void noteLastRoll(RuleRoll& entry);
-void noteModifier(RuleRoll& entry, std::string reason, int value);
+void noteModifier(RuleRoll& entry, NoteText reason, int value);
 // "at least 0 (was -3)" when a value below 0 was raised to 0.
 void noteRaisedToZero(RuleRoll& entry, int value);
