@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "atlas_assets.h"
@@ -30,60 +29,60 @@ constexpr auto kPlainInScript = [] {
   return plain;
 }();
 
+// The most a text takes as such a string: six bytes a byte, and its quotes.
+std::size_t scriptStringRoom(std::string_view text) { return 6 * text.size() + 2; }
+
 // A JSON string that is safe inside a <script> element: besides what JSON
 // needs, <, > and & are escaped, so that no text can end the element or
 // open a comment, and U+2028 and U+2029, which older readers take as line
-// ends.
-void appendScriptString(std::string& out, std::string_view text) {
+// ends. Written at `at`, which has scriptStringRoom(text).
+char* putScriptString(char* at, std::string_view text) {
   constexpr char kHexDigits[] = "0123456789abcdef";
-  out += '"';
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    // A run of bytes that need nothing, appended whole.
-    std::size_t plain = at;
-    while (plain < text.size() && kPlainInScript[static_cast<unsigned char>(text[plain])]) ++plain;
-    out.append(text.data() + at, plain - at);
-    at = plain;
-    if (at == text.size()) break;
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80 &&
-        (static_cast<unsigned char>(text[at + 2]) == 0xA8 ||
-         static_cast<unsigned char>(text[at + 2]) == 0xA9)) {
-      out += static_cast<unsigned char>(text[at + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-      at += 2;
+  *at++ = '"';
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from < end) {
+    // A run of bytes that need nothing, copied whole.
+    const char* plain = from;
+    while (plain < end && kPlainInScript[static_cast<unsigned char>(*plain)]) ++plain;
+    std::memcpy(at, from, static_cast<std::size_t>(plain - from));
+    at += plain - from;
+    from = plain;
+    if (from == end) break;
+    const auto byte = static_cast<unsigned char>(*from);
+    if (byte == 0xE2 && end - from > 2 && static_cast<unsigned char>(from[1]) == 0x80 &&
+        (static_cast<unsigned char>(from[2]) == 0xA8 ||
+         static_cast<unsigned char>(from[2]) == 0xA9)) {
+      std::memcpy(at, static_cast<unsigned char>(from[2]) == 0xA8 ? "\\u2028" : "\\u2029", 6);
+      at += 6;
+      from += 3;
     } else if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += text[at];
+      *at++ = '\\';
+      *at++ = *from++;
     } else if (byte < 0x20 || byte == '<' || byte == '>' || byte == '&') {
-      out += "\\u00";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 15];
+      for (const char c : {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 15]}) {
+        *at++ = c;
+      }
+      ++from;
     } else {
-      out += text[at];
+      *at++ = *from++;
     }
   }
-  out += '"';
+  *at++ = '"';
+  return at;
 }
 
-// Text for HTML content and attributes: &, <, > and " escaped, the runs
-// between them appended whole.
-void appendHtmlText(std::string& out, std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t special = text.find_first_of("&<>\"");
-    out.append(text.substr(0, special));
-    if (special == std::string_view::npos) return;
-    switch (text[special]) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += "&quot;"; break;
-    }
-    text.remove_prefix(special + 1);
+void appendScriptString(SvgOut& out, std::string_view text) {
+  out.at = putScriptString(out.room(scriptStringRoom(text)), text);
+}
+
+// A number of the data (a line's, a world's, parsecs): at most ten digits.
+char* putCount(char* at, std::uint32_t value) {
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
   }
-}
-
-std::string hexText(const Hex& hex) {
-  const auto number = hexNumber(hex);
-  return {number.data(), number.size()};
+  return std::to_chars(at, at + 10, value).ptr;
 }
 
 // A point of the sheet, in the map SVG's own units (millimetres).
@@ -97,13 +96,14 @@ MapPoint onSheet(const MapFrame& frame, MapPoint inGrid) {
 // addressing: std::unordered_map took twice the work.
 struct LineTable {
   std::vector<std::string_view> lines;
-  std::vector<int> slots;  // a line's number + 1; 0 for none
+  std::vector<std::uint32_t> slots;  // a line's number + 1; 0 for none
   explicit LineTable(std::size_t most) {
     std::size_t size = 64;
     while (size < 2 * most) size *= 2;
     slots.assign(size, 0);
+    lines.reserve(most);
   }
-  int numberOf(std::string_view line) {
+  std::uint32_t numberOf(std::string_view line) {
     std::uint64_t hash = line.size();
     std::size_t at = 0;
     for (; at + 8 <= line.size(); at += 8) {
@@ -113,132 +113,178 @@ struct LineTable {
       hash ^= hash >> 29;
     }
     std::uint64_t rest = 0;
-    std::memcpy(&rest, line.data() + at, line.size() - at);
+    for (std::size_t byte = at; byte < line.size(); ++byte) {
+      rest = rest << 8 | static_cast<unsigned char>(line[byte]);
+    }
     hash = (hash ^ rest) * 0x9E3779B97F4A7C15ULL;
     hash ^= hash >> 32;
     const std::size_t mask = slots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       if (slots[slot] == 0) {
         lines.push_back(line);
-        slots[slot] = static_cast<int>(lines.size());
+        slots[slot] = static_cast<std::uint32_t>(lines.size());
         return slots[slot] - 1;
       }
-      if (lines[static_cast<std::size_t>(slots[slot] - 1)] == line) return slots[slot] - 1;
+      if (lines[slots[slot] - 1] == line) return slots[slot] - 1;
     }
   }
 };
 
-// A list of lines' numbers as a JSON array, put together in a buffer and
-// appended whole.
-class NumberList {
- public:
-  void add(int number) {
-    if (at_ > buffer_ + 1) *at_++ = ',';
-    at_ = std::to_chars(at_, at_ + 12, number).ptr;
-  }
-  void appendTo(std::string& out) {
-    *at_++ = ']';
-    out.append(buffer_, at_);
-  }
-
- private:
-  char buffer_[64 * 13] = {'['};  // room for the most lines a list has
-  char* at_ = buffer_ + 1;
+// Each world's routes, in the order of the map's: the other world, the
+// kind, the parsecs.
+struct WorldRoute {
+  std::uint32_t other;
+  std::string_view kind;
+  std::uint32_t parsecs;
 };
 
-void appendLineNumbers(std::string& out, LineTable& table, const std::vector<std::string>& lines) {
-  NumberList list;
-  for (const std::string& line : lines) list.add(table.numberOf(line));
-  list.appendTo(out);
-}
+// The routes of every world one after another, those of world `at` from
+// firsts[at] to firsts[at + 1].
+struct WorldRoutes {
+  std::vector<WorldRoute> routes;
+  std::vector<std::uint32_t> firsts;
+};
 
-// The same for lines each ended by LF.
-void appendLineNumbers(std::string& out, LineTable& table, std::string_view lines) {
-  NumberList list;
-  for (std::size_t start = 0; start < lines.size();) {
-    const std::size_t end = lines.find('\n', start);
-    list.add(table.numberOf(lines.substr(start, end - start)));
-    start = end + 1;
-  }
-  list.appendTo(out);
-}
-
-// The worlds' data for the page's script.
-void appendData(std::string& out, const MapContent& map, const std::vector<AtlasCard>& cards) {
-  std::unordered_map<int, int> worldOfHex;  // sector index to the world's number
+WorldRoutes worldRoutes(const MapContent& map) {
+  // The sector's hexes to their worlds' numbers; -1 for none.
+  std::vector<int> worldOfHex(kSectorHexes, -1);
   for (std::size_t at = 0; at < map.worlds.size(); ++at) {
     if (map.worlds[at].hex) worldOfHex[sectorIndex(*map.worlds[at].hex)] = static_cast<int>(at);
   }
-  // Each world's routes: the other world, the kind, the parsecs.
-  std::vector<std::string> routes(map.worlds.size());
+  const auto worldAt = [&](const Hex& hex) {
+    return sectorArea().holds(hex) ? worldOfHex[sectorIndex(hex)] : -1;
+  };
+  // Counted first, then placed, each world's in the routes' order.
+  WorldRoutes each;
+  each.firsts.assign(map.worlds.size() + 1, 0);
   for (const Route& route : map.routes) {
-    const auto start = worldOfHex.find(sectorIndex(route.start));
-    const auto end = worldOfHex.find(sectorIndex(route.end));
-    if (start == worldOfHex.end() || end == worldOfHex.end()) continue;
-    const std::string kind = route.kind == RouteKind::Trade ? "trade" : "communication";
-    const int parsecs = hexDistance(route.start, route.end);
-    for (const auto& [from, to] :
-         {std::pair{start->second, end->second}, std::pair{end->second, start->second}}) {
-      std::string& entry = routes[static_cast<std::size_t>(from)];
-      if (!entry.empty()) entry += ',';
-      entry += '[';
-      appendNumber(entry, static_cast<std::uint64_t>(to));
-      entry += ",\"" + kind + "\",";
-      appendNumber(entry, static_cast<std::uint64_t>(parsecs));
-      entry += ']';
-    }
+    const int start = worldAt(route.start);
+    const int end = worldAt(route.end);
+    if (start < 0 || end < 0) continue;
+    ++each.firsts[static_cast<std::size_t>(start) + 1];
+    ++each.firsts[static_cast<std::size_t>(end) + 1];
+  }
+  for (std::size_t at = 1; at < each.firsts.size(); ++at) each.firsts[at] += each.firsts[at - 1];
+  each.routes.resize(each.firsts.back());
+  std::vector<std::uint32_t> next(each.firsts.begin(), each.firsts.end() - 1);
+  for (const Route& route : map.routes) {
+    const int start = worldAt(route.start);
+    const int end = worldAt(route.end);
+    if (start < 0 || end < 0) continue;
+    const std::string_view kind = route.kind == RouteKind::Trade ? "trade" : "communication";
+    const auto parsecs = static_cast<std::uint32_t>(hexDistance(route.start, route.end));
+    each.routes[next[static_cast<std::size_t>(start)]++] = {static_cast<std::uint32_t>(end), kind,
+                                                            parsecs};
+    each.routes[next[static_cast<std::size_t>(end)]++] = {static_cast<std::uint32_t>(start), kind,
+                                                          parsecs};
+  }
+  return each;
+}
+
+// The numbers of `count` lines of the cards from `first`, as a JSON array:
+// `numbers` holds each line's.
+char* putLineNumbers(char* at, const std::vector<std::uint32_t>& numbers, std::size_t first,
+                     std::size_t count) {
+  *at++ = '[';
+  for (std::size_t line = first; line < first + count; ++line) {
+    if (line > first) *at++ = ',';
+    at = putCount(at, numbers[line]);
+  }
+  *at++ = ']';
+  return at;
+}
+
+// The worlds' data for the page's script.
+void appendData(SvgOut& out, const MapContent& map, const AtlasCards& cards) {
+  // Every line of the cards by its number, in the order first met.
+  const LineList& lines = cards.lines;
+  LineTable table(lines.size() / 4 + 64);
+  std::vector<std::uint32_t> numbers(lines.size());
+  for (std::size_t line = 0; line < lines.size(); ++line) numbers[line] = table.numberOf(lines[line]);
+  out += "{\"lines\":[";
+  for (std::size_t at = 0; at < table.lines.size(); ++at) {
+    const std::string_view line = table.lines[at];
+    char* put = out.room(scriptStringRoom(line) + 1);
+    if (at > 0) *put++ = ',';
+    out.at = putScriptString(put, line);
   }
   // Each world as an array, in this order: hex, name, UWP in the profile's
   // digits and in eHex, zone, bases (N, S and M for the non-military base,
   // those it has), remarks, the three pages' and the dice's lines (null for
   // none), and its routes.
-  // Some 45 lines a world, at most.
-  LineTable table(48 * map.worlds.size() + 64);
-  std::string worlds;
-  worlds.reserve(300 * map.worlds.size());
+  out += "],\"worlds\":[";
+  const WorldRoutes routes = worldRoutes(map);
+  std::size_t firstLine = 0;
   for (std::size_t at = 0; at < map.worlds.size(); ++at) {
     // Every world of a map has a hex.
     const SectorWorld& value = map.worlds[at];
+    const auto hex = hexNumber(*value.hex);
     const auto uwp = uwpText(value.uwp, DigitAlphabet::Profile);
     const auto ehex = uwpText(value.uwp, DigitAlphabet::EHex);
-    std::string bases;
-    if (hasNavalBase(value)) bases += 'N';
-    if (hasScoutBase(value)) bases += 'S';
-    if (value.nonMilitaryBase) bases += 'M';
-    worlds += at == 0 ? "[" : ",[";
-    appendScriptString(worlds, hexText(*value.hex));
-    worlds += ',';
-    appendScriptString(worlds, value.name);
-    worlds += ',';
-    appendScriptString(worlds, uwpView(uwp));
-    worlds += ',';
-    appendScriptString(worlds, uwpView(ehex));
-    worlds += ',';
-    appendScriptString(worlds, std::string(1, value.zone == 0 ? 'G' : value.zone));
-    worlds += ',';
-    appendScriptString(worlds, bases);
-    worlds += ',';
-    appendScriptString(worlds, value.remarks);
-    worlds += ",[";
+    const std::array<std::uint16_t, 4>& counts = cards.counts[at];
+    const std::uint32_t routeCount = routes.firsts[at + 1] - routes.firsts[at];
+    // The texts of any length escaped, the rest known: the codes, the
+    // numbers of the lines and routes.
+    char* put = out.room(scriptStringRoom(value.name) + scriptStringRoom(value.remarks) + 256 +
+                         11 * (std::size_t{counts[0]} + counts[1] + counts[2] + counts[3]) +
+                         40 * std::size_t{routeCount});
+    if (at > 0) *put++ = ',';
+    *put++ = '[';
+    put = putScriptString(put, {hex.data(), hex.size()});
+    *put++ = ',';
+    put = putScriptString(put, value.name);
+    *put++ = ',';
+    put = putScriptString(put, uwpView(uwp));
+    *put++ = ',';
+    put = putScriptString(put, uwpView(ehex));
+    *put++ = ',';
+    const char zone = value.zone == 0 ? 'G' : value.zone;
+    put = putScriptString(put, {&zone, 1});
+    *put++ = ',';
+    char bases[3];
+    std::size_t baseCount = 0;
+    if (hasNavalBase(value)) bases[baseCount++] = 'N';
+    if (hasScoutBase(value)) bases[baseCount++] = 'S';
+    if (value.nonMilitaryBase) bases[baseCount++] = 'M';
+    put = putScriptString(put, {bases, baseCount});
+    *put++ = ',';
+    put = putScriptString(put, value.remarks);
+    *put++ = ',';
+    *put++ = '[';
     for (std::size_t page = 0; page < 3; ++page) {
-      if (page > 0) worlds += ',';
-      appendLineNumbers(worlds, table, cards[at].pages[page]);
+      if (page > 0) *put++ = ',';
+      put = putLineNumbers(put, numbers, firstLine, counts[page]);
+      firstLine += counts[page];
     }
-    worlds += "],";
-    if (cards[at].dice.empty()) {
-      worlds += "null";
+    *put++ = ']';
+    *put++ = ',';
+    if (counts[3] == 0) {
+      std::memcpy(put, "null", 4);
+      put += 4;
     } else {
-      appendLineNumbers(worlds, table, cards[at].dice);
+      put = putLineNumbers(put, numbers, firstLine, counts[3]);
+      firstLine += counts[3];
     }
-    worlds += ",[" + routes[at] + "]]";
+    *put++ = ',';
+    *put++ = '[';
+    for (std::uint32_t route = routes.firsts[at]; route < routes.firsts[at + 1]; ++route) {
+      const WorldRoute& each = routes.routes[route];
+      if (route > routes.firsts[at]) *put++ = ',';
+      *put++ = '[';
+      put = putCount(put, each.other);
+      *put++ = ',';
+      *put++ = '"';
+      std::memcpy(put, each.kind.data(), each.kind.size());
+      put += each.kind.size();
+      *put++ = '"';
+      *put++ = ',';
+      put = putCount(put, each.parsecs);
+      *put++ = ']';
+    }
+    *put++ = ']';
+    *put++ = ']';
+    out.at = put;
   }
-  out += "{\"lines\":[";
-  for (std::size_t at = 0; at < table.lines.size(); ++at) {
-    if (at > 0) out += ',';
-    appendScriptString(out, table.lines[at]);
-  }
-  out += "],\"worlds\":[";
-  out += worlds;
   out += "],\"subsectors\":[";
   for (int subsector = 0; subsector < kSubsectorCount; ++subsector) {
     if (subsector > 0) out += ',';
@@ -253,7 +299,7 @@ void appendData(std::string& out, const MapContent& map, const std::vector<Atlas
 
 // The corners of a hex of the map round the origin, as the points of a
 // polygon.
-void appendHexPoints(std::string& out, double scale) {
+void appendHexPoints(SvgOut& out, double scale) {
   const double radius = kRadius * scale;
   const double half = radius / 2;
   const double down = kHexHeight * scale / 2;
@@ -267,7 +313,7 @@ void appendHexPoints(std::string& out, double scale) {
 
 // Over the map, in its units: an area for each subsector of the sector,
 // that zooms to it, and a link for each world, that opens its card.
-void appendOverlay(std::string& out, const MapContent& map, const MapFrame& frame,
+void appendOverlay(SvgOut& out, const MapContent& map, const MapFrame& frame,
                    const SheetSize& sheet) {
   out += "<svg id=\"overlay\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ";
   appendFixed(out, sheet.width);
@@ -296,7 +342,7 @@ void appendOverlay(std::string& out, const MapContent& map, const MapFrame& fram
       out += static_cast<char>('A' + subsector);
       if (!map.names.subsectors[static_cast<std::size_t>(subsector)].empty()) {
         out += ": ";
-        appendHtmlText(out, map.names.subsectors[static_cast<std::size_t>(subsector)]);
+        appendXmlText(out, map.names.subsectors[static_cast<std::size_t>(subsector)]);
       }
       out += "</title></rect>\n";
     }
@@ -308,18 +354,20 @@ void appendOverlay(std::string& out, const MapContent& map, const MapFrame& fram
   out += "\"/></defs>\n<g id=\"links\">\n";
   for (std::size_t at = 0; at < map.worlds.size(); ++at) {
     const SectorWorld& value = map.worlds[at];
-    const std::string hex = hexText(*value.hex);
+    const auto number = hexNumber(*value.hex);
+    const std::string_view hex(number.data(), number.size());
     const auto uwp = uwpText(value.uwp, DigitAlphabet::Profile);
-    std::string label = value.name.empty() ? std::string("A world without a name") : value.name;
-    label += ", ";
-    label += hex;
-    label += ", UWP ";
-    label += uwpView(uwp);
     const MapPoint centre = onSheet(frame, centreOf(frame.grid, *value.hex));
     out += "<a class=\"world\" href=\"#";
     out += hex;
+    // "Okoro, 0304, UWP C997653-6": only the name needs escaping.
     out += "\" aria-label=\"";
-    appendHtmlText(out, label);
+    appendXmlText(out, value.name.empty() ? std::string_view("A world without a name")
+                                          : std::string_view(value.name));
+    out += ", ";
+    out += hex;
+    out += ", UWP ";
+    out += uwpView(uwp);
     out += "\"><use href=\"#atlas-hex\"";
     appendAttribute(out, "x", centre.x);
     appendAttribute(out, "y", centre.y);
@@ -350,7 +398,7 @@ std::string atlasStyle() {
   return style;
 }
 
-void appendAtlas(std::string& out, const MapContent& map, const std::vector<AtlasCard>& cards) {
+void appendAtlas(SvgOut& out, const MapContent& map, const AtlasCards& cards) {
   const std::string_view script = atlasScript();
   const std::string style = atlasStyle();
   const MapFrame frame = mapSvgFrame(map);
@@ -376,7 +424,7 @@ void appendAtlas(std::string& out, const MapContent& map, const std::vector<Atla
   seedWords += map.answers;
 
   // The map, some 1000 bytes a world, and as much again for the cards.
-  out.reserve(out.size() + 2000 * map.worlds.size() + std::size_t{256} * 1024);
+  out.room(2000 * map.worlds.size() + std::size_t{256} * 1024);
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   // Nothing but the page's own script and style; no request of any kind.
   out +=
@@ -387,13 +435,13 @@ void appendAtlas(std::string& out, const MapContent& map, const std::vector<Atla
   out += sha256Base64(style);
   out += "'; img-src data:; base-uri 'none'; form-action 'none'\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-  appendHtmlText(out, heading);
+  appendXmlText(out, heading);
   out += ": atlas</title>\n<style>";
   out += style;
   out += "</style>\n</head>\n<body>\n<header>\n<h1>";
-  appendHtmlText(out, heading);
+  appendXmlText(out, heading);
   out += "</h1>\n<p class=\"seed\">";
-  appendHtmlText(out, seedWords);
+  appendXmlText(out, seedWords);
   out +=
       "</p>\n<div class=\"controls\" role=\"search\">\n"
       "<label>Find <input id=\"find\" type=\"search\" autocomplete=\"off\" "
