@@ -40,10 +40,10 @@ struct NoteText {
   NoteText() = default;
   // A text as it is, a rule's words or one made.
   // Put in place where noted, the noting functions' own texts folded in.
-  [[gnu::always_inline]] NoteText(std::string_view text) {  // NOLINT(google-explicit-constructor)
+  [[gnu::always_inline]] NoteText(std::string_view text) {
     add(text);
   }
-  [[gnu::always_inline]] NoteText(const char* text) {  // NOLINT(google-explicit-constructor)
+  [[gnu::always_inline]] NoteText(const char* text) {
     add(text);
   }
   // The text, then `number` after it ("size 5", "at least 0 (was -3)" from
@@ -60,7 +60,7 @@ struct NoteText {
   }
   NoteText& add(int number);
   std::string_view view() const { return {bytes.data(), length}; }
-  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  operator std::string_view() const { return view(); }
   bool operator==(std::string_view text) const { return view() == text; }
 };
 

@@ -376,31 +376,55 @@ void appendOverlay(SvgOut& out, const MapContent& map, const MapFrame& frame,
   out += "</g>\n</svg>\n";
 }
 
+// The page's style: the atlas's own, then the console's palette as classes
+// for the report pages' cells, bgN the background, fgN the text. Put
+// together when the program is built, as are the hashes of the script and
+// the style that the page's policy names.
+template <typename Put>
+constexpr void putStyle(Put put) {
+  constexpr std::string_view kNumbers[] = {"0", "1", "2",  "3",  "4",  "5",  "6",  "7",
+                                           "8", "9", "10", "11", "12", "13", "14", "15"};
+  put(kAtlasStyleText);
+  for (std::size_t colour = 0; colour < 16; ++colour) {
+    put(".bg");
+    put(kNumbers[colour]);
+    put("{background-color:");
+    put(kColourRgb[colour]);
+    put("}.fg");
+    put(kNumbers[colour]);
+    put("{color:");
+    put(kColourRgb[colour]);
+    put("}\n");
+  }
+}
+
+constexpr std::size_t kStyleSize = [] {
+  std::size_t size = 0;
+  putStyle([&](std::string_view piece) { size += piece.size(); });
+  return size;
+}();
+
+constexpr std::array<char, kStyleSize> kStyle = [] {
+  std::array<char, kStyleSize> style{};
+  std::size_t at = 0;
+  putStyle([&](std::string_view piece) {
+    for (const char character : piece) style[at++] = character;
+  });
+  return style;
+}();
+
+constexpr std::array<char, 44> kScriptHash = sha256Base64Of(kAtlasScriptText);
+constexpr std::array<char, 44> kStyleHash = sha256Base64Of({kStyle.data(), kStyle.size()});
+
 }  // namespace
 
 std::string_view atlasScript() { return kAtlasScriptText; }
 
-std::string atlasStyle() {
-  // The console's palette, as classes for the report pages' cells: bgN the
-  // background, fgN the text.
-  std::string style(kAtlasStyleText);
-  for (int colour = 0; colour < 16; ++colour) {
-    style += ".bg";
-    appendNumber(style, static_cast<std::uint64_t>(colour));
-    style += "{background-color:";
-    style += kColourRgb[static_cast<std::size_t>(colour)];
-    style += "}.fg";
-    appendNumber(style, static_cast<std::uint64_t>(colour));
-    style += "{color:";
-    style += kColourRgb[static_cast<std::size_t>(colour)];
-    style += "}\n";
-  }
-  return style;
-}
+std::string atlasStyle() { return {kStyle.data(), kStyle.size()}; }
 
 void appendAtlas(SvgOut& out, const MapContent& map, const AtlasCards& cards) {
   const std::string_view script = atlasScript();
-  const std::string style = atlasStyle();
+  const std::string_view style(kStyle.data(), kStyle.size());
   const MapFrame frame = mapSvgFrame(map);
   const SheetSize sheet = mapSvgSheet(map);
   std::string heading = map.subsector ? "Subsector " : "Sector";
@@ -430,9 +454,9 @@ void appendAtlas(SvgOut& out, const MapContent& map, const AtlasCards& cards) {
   out +=
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
       "script-src 'sha256-";
-  out += sha256Base64(script);
+  out += std::string_view(kScriptHash.data(), kScriptHash.size());
   out += "'; style-src 'sha256-";
-  out += sha256Base64(style);
+  out += std::string_view(kStyleHash.data(), kStyleHash.size());
   out += "'; img-src data:; base-uri 'none'; form-action 'none'\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   appendXmlText(out, heading);
