@@ -24,8 +24,20 @@ void noteLastRoll(RuleRoll& entry) {
   entry.dice.push_back(world.lastRoll.die2);
 }
 
-void noteModifier(RuleRoll& entry, NoteText reason, int value) { entry.modifiers.push_back({reason, value}); }
+NoteText& noteModifier(RuleRoll& entry, int value) {
+  RollModifier& modifier = entry.modifiers.next();
+  modifier.value = value;
+  return modifier.reason;
+}
+
+void noteModifier(RuleRoll& entry, std::string_view reason, int value) {
+  noteModifier(entry, value).add(reason);
+}
+
+NoteText& noteLimit(RuleRoll& entry) { return entry.limits.next(); }
+
+void noteLimit(RuleRoll& entry, std::string_view limit) { noteLimit(entry).add(limit); }
 
 void noteRaisedToZero(RuleRoll& entry, int value) {
-  if (value < 0) entry.limits.push_back({"at least 0 (was ", value, ")"});
+  if (value < 0) noteLimit(entry).add("at least 0 (was ").add(value).add(")");
 }

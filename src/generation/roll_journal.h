@@ -22,6 +22,8 @@ struct FewValues {
   std::array<Value, kRoom> values{};
   std::size_t count = 0;
   void push_back(Value value) { values[count++] = std::move(value); }
+  // The next value, as it was made with its entry, to fill in place.
+  Value& next() { return values[count++]; }
   std::size_t size() const { return count; }
   bool empty() const { return count == 0; }
   const Value& operator[](std::size_t at) const { return values[at]; }
@@ -32,26 +34,13 @@ struct FewValues {
 
 // A short text held in place: a reason or a limit, as long as the longest
 // the rules write ("presence 4 or less gives none") and some more, so that
-// noting one asks nothing of the heap. The bytes past its end are zero.
+// noting one asks nothing of the heap. Written where it is kept, by add().
 struct NoteText {
   static constexpr std::size_t kRoom = 31;
   std::array<char, kRoom> bytes{};
   std::uint8_t length = 0;
-  NoteText() = default;
-  // A text as it is, a rule's words or one made.
-  // Put in place where noted, the noting functions' own texts folded in.
-  [[gnu::always_inline]] NoteText(std::string_view text) {
-    add(text);
-  }
-  [[gnu::always_inline]] NoteText(const char* text) {
-    add(text);
-  }
-  // The text, then `number` after it ("size 5", "at least 0 (was -3)" from
-  // "at least 0 (was ", -3 and ")").
-  NoteText(std::string_view before, int number, std::string_view after = {}) {
-    add(before).add(number).add(after);
-  }
-  // What fits of the text or the number, after what it holds.
+  // What fits of the text or the number, after what it holds. Put in place
+  // where noted, the noting functions' own texts folded in.
   [[gnu::always_inline]] NoteText& add(std::string_view text) {
     const std::size_t size = std::min(text.size(), kRoom - length);
     std::memcpy(bytes.data() + length, text.data(), size);
@@ -60,7 +49,7 @@ struct NoteText {
   }
   NoteText& add(int number);
   std::string_view view() const { return {bytes.data(), length}; }
-  operator std::string_view() const { return view(); }
+  operator std::string_view() const { return view(); }  // a text like any
   bool operator==(std::string_view text) const { return view() == text; }
 };
 
@@ -94,6 +83,12 @@ extern RollJournal* rollJournal;
 RuleRoll& noteRule(std::string_view rule, bool withLastRoll);
 // The two faces of world.lastRoll after those the entry has.
 void noteLastRoll(RuleRoll& entry);
-void noteModifier(RuleRoll& entry, NoteText reason, int value);
+// A modifier of `value` and its reason; the one whose reason is made, e.g.
+// "size 5", given back to write it.
+void noteModifier(RuleRoll& entry, std::string_view reason, int value);
+NoteText& noteModifier(RuleRoll& entry, int value);
+// A limit; the one that is made given back.
+void noteLimit(RuleRoll& entry, std::string_view limit);
+NoteText& noteLimit(RuleRoll& entry);
 // "at least 0 (was -3)" when a value below 0 was raised to 0.
 void noteRaisedToZero(RuleRoll& entry, int value);

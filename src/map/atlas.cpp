@@ -1,6 +1,7 @@
 #include "map/atlas.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -32,40 +33,75 @@ constexpr auto kPlainInScript = [] {
 // The most a text takes as such a string: six bytes a byte, and its quotes.
 std::size_t scriptStringRoom(std::string_view text) { return 6 * text.size() + 2; }
 
+// Sixteen bytes compared at once: the compilers' vectors, a few
+// instructions for them all on any processor with vector registers.
+using SixteenBytes = signed char __attribute__((vector_size(16)));
+
+// Whether any of sixteen bytes needs a look of its own: one below 0x20,
+// one of 0x80 or more (below 0 as signed: perhaps the start of U+2028), or
+// one of " & < > \.
+bool anyToLookAt(const char* bytes) {
+  SixteenBytes v;
+  std::memcpy(&v, bytes, sizeof v);
+  const SixteenBytes found = (v < 0x20) | (v == '"') | (v == '&') | (v == '<') | (v == '>') |
+                             (v == '\\');
+  std::uint64_t halves[2];
+  std::memcpy(halves, &found, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
 // A JSON string that is safe inside a <script> element: besides what JSON
 // needs, <, > and & are escaped, so that no text can end the element or
 // open a comment, and U+2028 and U+2029, which older readers take as line
-// ends. Written at `at`, which has scriptStringRoom(text).
+// ends. Written at `at`, which has scriptStringRoom(text). Sixteen bytes
+// that need nothing are copied at once.
 char* putScriptString(char* at, std::string_view text) {
   constexpr char kHexDigits[] = "0123456789abcdef";
   *at++ = '"';
   const char* from = text.data();
   const char* const end = from + text.size();
+  // Up to an escape, each byte stands where it was: the last sixteen of a
+  // text as long as that copied at once too, some of them again.
+  while (end - from >= 16 && !anyToLookAt(from)) {
+    std::memcpy(at, from, 16);
+    at += 16;
+    from += 16;
+  }
+  if (from < end && end - from < 16 && text.size() >= 16 && !anyToLookAt(end - 16)) {
+    std::memcpy(at - (16 - (end - from)), end - 16, 16);
+    at += end - from;
+    from = end;
+  }
   while (from < end) {
-    // A run of bytes that need nothing, copied whole.
-    const char* plain = from;
-    while (plain < end && kPlainInScript[static_cast<unsigned char>(*plain)]) ++plain;
-    std::memcpy(at, from, static_cast<std::size_t>(plain - from));
-    at += plain - from;
-    from = plain;
-    if (from == end) break;
-    const auto byte = static_cast<unsigned char>(*from);
-    if (byte == 0xE2 && end - from > 2 && static_cast<unsigned char>(from[1]) == 0x80 &&
-        (static_cast<unsigned char>(from[2]) == 0xA8 ||
-         static_cast<unsigned char>(from[2]) == 0xA9)) {
-      std::memcpy(at, static_cast<unsigned char>(from[2]) == 0xA8 ? "\\u2028" : "\\u2029", 6);
-      at += 6;
-      from += 3;
-    } else if (byte == '"' || byte == '\\') {
-      *at++ = '\\';
-      *at++ = *from++;
-    } else if (byte < 0x20 || byte == '<' || byte == '>' || byte == '&') {
-      for (const char c : {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 15]}) {
-        *at++ = c;
+    if (end - from >= 16 && !anyToLookAt(from)) {
+      std::memcpy(at, from, 16);
+      at += 16;
+      from += 16;
+      continue;
+    }
+    // A byte at a time up to the next sixteen.
+    const char* const next = end - from >= 16 ? from + 16 : end;
+    while (from < next) {
+      const auto byte = static_cast<unsigned char>(*from);
+      if (kPlainInScript[byte]) {
+        *at++ = *from++;
+      } else if (byte == 0xE2 && end - from > 2 && static_cast<unsigned char>(from[1]) == 0x80 &&
+                 (static_cast<unsigned char>(from[2]) == 0xA8 ||
+                  static_cast<unsigned char>(from[2]) == 0xA9)) {
+        std::memcpy(at, static_cast<unsigned char>(from[2]) == 0xA8 ? "\\u2028" : "\\u2029", 6);
+        at += 6;
+        from += 3;
+      } else if (byte == '"' || byte == '\\') {
+        *at++ = '\\';
+        *at++ = *from++;
+      } else if (byte < 0x20 || byte == '<' || byte == '>' || byte == '&') {
+        for (const char c : {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 15]}) {
+          *at++ = c;
+        }
+        ++from;
+      } else {
+        *at++ = *from++;
       }
-      ++from;
-    } else {
-      *at++ = *from++;
     }
   }
   *at++ = '"';
@@ -76,12 +112,33 @@ void appendScriptString(SvgOut& out, std::string_view text) {
   out.at = putScriptString(out.room(scriptStringRoom(text)), text);
 }
 
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t value = 0; value < 100; ++value) {
+    pairs[2 * value] = static_cast<char>('0' + value / 10);
+    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return pairs;
+}();
+
+char* putPair(char* at, std::uint32_t value) {
+  std::memcpy(at, &kDigitPairs[2 * value], 2);
+  return at + 2;
+}
+
 // A number of the data (a line's, a world's, parsecs): at most ten digits.
 char* putCount(char* at, std::uint32_t value) {
   if (value < 10) {
     *at = static_cast<char>('0' + value);
     return at + 1;
   }
+  if (value < 100) return putPair(at, value);
+  if (value < 1000) {
+    *at = static_cast<char>('0' + value / 100);
+    return putPair(at + 1, value % 100);
+  }
+  if (value < 10000) return putPair(putPair(at, value / 100), value % 100);
   return std::to_chars(at, at + 10, value).ptr;
 }
 
@@ -92,41 +149,70 @@ MapPoint onSheet(const MapFrame& frame, MapPoint inGrid) {
 
 // The texts of all cards once each, and each card's lines as their numbers:
 // the pages of a sector share most of their lines. Found by a hash of eight
-// bytes a step in a table of slots twice as many as the lines at most, open
-// addressing: std::unordered_map took twice the work.
+// bytes a step, its high bits the first slot to look at, in a table of
+// slots at least twice as many as the lines (made larger should they come
+// to more), open addressing: std::unordered_map took twice the work.
 struct LineTable {
   std::vector<std::string_view> lines;
-  std::vector<std::uint32_t> slots;  // a line's number + 1; 0 for none
+  std::vector<std::uint64_t> hashes;  // each line's
+  std::vector<std::uint32_t> slots;   // a line's number + 1; 0 for none
+  int shift = 0;                      // 64 less the bits of a slot's number
+
   explicit LineTable(std::size_t most) {
     std::size_t size = 64;
     while (size < 2 * most) size *= 2;
-    slots.assign(size, 0);
+    makeSlots(size);
     lines.reserve(most);
+    hashes.reserve(most);
   }
-  std::uint32_t numberOf(std::string_view line) {
+  void makeSlots(std::size_t size) {
+    slots.assign(size, 0);
+    shift = 64 - std::countr_zero(size);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      slots[freeSlot(hashes[line])] = static_cast<std::uint32_t>(line + 1);
+    }
+  }
+  std::size_t freeSlot(std::uint64_t hash) const {
+    std::size_t slot = hash >> shift;
+    while (slots[slot] != 0) slot = (slot + 1) & (slots.size() - 1);
+    return slot;
+  }
+  static std::uint64_t hashOf(std::string_view line) {
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
     std::uint64_t hash = line.size();
     std::size_t at = 0;
     for (; at + 8 <= line.size(); at += 8) {
       std::uint64_t word = 0;
       std::memcpy(&word, line.data() + at, 8);
-      hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+      hash = (hash ^ word) * kOdd;
       hash ^= hash >> 29;
     }
+    // The last bytes: the line's last eight, some of them hashed already,
+    // or those of a shorter line one by one.
     std::uint64_t rest = 0;
-    for (std::size_t byte = at; byte < line.size(); ++byte) {
-      rest = rest << 8 | static_cast<unsigned char>(line[byte]);
+    if (line.size() >= 8) {
+      std::memcpy(&rest, line.data() + line.size() - 8, 8);
+    } else {
+      for (const char byte : line) rest = rest << 8 | static_cast<unsigned char>(byte);
     }
-    hash = (hash ^ rest) * 0x9E3779B97F4A7C15ULL;
-    hash ^= hash >> 32;
+    return (hash ^ rest) * kOdd;
+  }
+  std::uint32_t numberOf(std::string_view line) {
+    const std::uint64_t hash = hashOf(line);
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      if (slots[slot] == 0) {
-        lines.push_back(line);
-        slots[slot] = static_cast<std::uint32_t>(lines.size());
-        return slots[slot] - 1;
-      }
-      if (lines[slots[slot] - 1] == line) return slots[slot] - 1;
+    for (std::size_t slot = hash >> shift;; slot = (slot + 1) & mask) {
+      const std::uint32_t held = slots[slot];
+      if (held == 0) break;
+      if (hashes[held - 1] == hash && lines[held - 1] == line) return held - 1;
     }
+    lines.push_back(line);
+    hashes.push_back(hash);
+    if (2 * lines.size() > slots.size()) {
+      makeSlots(2 * slots.size());
+    } else {
+      slots[freeSlot(hash)] = static_cast<std::uint32_t>(lines.size());
+    }
+    return static_cast<std::uint32_t>(lines.size() - 1);
   }
 };
 

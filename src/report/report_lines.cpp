@@ -35,14 +35,31 @@ std::array<int, 3> countValues(const WorldRecord& record) {
   return {record.populationMultiplier, record.gasGiants, record.planetoidBelts};
 }
 
-// A count, '?' for one not known.
-void appendCount(std::string& out, int value) {
+// A count, '?' for one not known; at most 11 bytes.
+char* putCount(char* at, int value) {
   if (value < 0) {
-    out += '?';
-    return;
+    *at = '?';
+    return at + 1;
   }
-  char digits[12];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  return std::to_chars(at, at + 11, value).ptr;
+}
+
+void appendCount(std::string& out, int value) {
+  char digits[11];
+  out.append(digits, putCount(digits, value));
+}
+
+template <typename Put>
+void putTradeItems(std::string_view separator, const WorldRecord& record, Put put) {
+  for (const TradeCode code : kAllTradeCodes) {
+    if (record.trade(code) != 1) continue;
+    put(tradeCodeText(code));
+    put(separator);
+  }
 }
 
 }  // namespace
@@ -62,25 +79,21 @@ std::array<std::string, 11> characteristicLines(const WorldRecord& record) {
 void addCharacteristicLines(LineList& lines, const WorldRecord& record) {
   const auto values = characteristicValues(record);
   for (std::size_t at = 0; at < values.size(); ++at) {
-    lines.text += kCharacteristicLabels[at];
-    lines.text += values[at];
+    lines.put(kCharacteristicLabels[at]);
+    lines.put(values[at]);
     lines.endLine();
   }
   for (const std::string_view sentence : baseSentences(record)) lines.add(sentence);
 }
 
-void appendTradeItems(std::string& out, std::string_view separator, const WorldRecord& record) {
-  for (const TradeCode code : kAllTradeCodes) {
-    if (record.trade(code) != 1) continue;
-    out.append(tradeCodeText(code));
-    out.append(separator);
-  }
-}
-
 std::string tradeItems(std::string_view separator, const WorldRecord& record) {
   std::string items;
-  appendTradeItems(items, separator, record);
+  putTradeItems(separator, record, [&](std::string_view piece) { items += piece; });
   return items;
+}
+
+void putTradeItems(LineList& lines, std::string_view separator, const WorldRecord& record) {
+  putTradeItems(separator, record, [&](std::string_view piece) { lines.put(piece); });
 }
 
 std::array<std::string, 4> countLines(const WorldRecord& record) {
@@ -98,11 +111,10 @@ std::array<std::string, 4> countLines(const WorldRecord& record) {
 void addCountLines(LineList& lines, const WorldRecord& record) {
   const auto values = countValues(record);
   for (std::size_t at = 0; at < values.size(); ++at) {
-    lines.text += kCountLabels[at];
-    appendCount(lines.text, values[at]);
-    lines.endLine();
+    lines.put(kCountLabels[at]);
+    lines.endLineAt(putCount(lines.room(11), values[at]));
   }
-  lines.text += kZoneLabel;
-  lines.text += record.travelZone;
+  lines.put(kZoneLabel);
+  lines.put(record.travelZone);
   lines.endLine();
 }

@@ -18,8 +18,8 @@ void addCharacteristicLines(LineList& lines, const WorldRecord& record = world);
 // The items of the set trade codes in order, each the two letters followed
 // by `separator`: " ," on the screen, "," in the file.
 std::string tradeItems(std::string_view separator, const WorldRecord& record = world);
-void appendTradeItems(std::string& out, std::string_view separator,
-                      const WorldRecord& record = world);
+// The same, put into the line being written.
+void putTradeItems(LineList& lines, std::string_view separator, const WorldRecord& record = world);
 
 // Page 2 rows 3 to 6, world file lines 15 to 18: the counts and the zone. A
 // count below 0 is one not known (a world read from a file): '?'.

@@ -72,30 +72,13 @@ char* putRollLine(char* at, const RuleRoll& roll, std::string_view lineEnd) {
       break;
     case RollResultKind::Number: at = putNumber(at, roll.result, false); break;
   }
-  if (lineEnd.size() == 1) {  // LF, without a copy of its own
+  // No end in a list of lines, LF as a rule; neither asks for a copy.
+  if (lineEnd.empty()) return at;
+  if (lineEnd.size() == 1) {
     *at = lineEnd[0];
     return at + 1;
   }
   return put(at, lineEnd);
-}
-
-// Each line put together in a buffer and appended whole; the buffer has
-// room for any line but one of a rule whose name is longer than all the
-// rules' names.
-template <typename LineDone>
-void putRollLines(std::string& out, const std::vector<RuleRoll>& rolls, std::string_view lineEnd,
-                  LineDone lineDone) {
-  char buffer[kRoomBesidesRule + 64];
-  for (const RuleRoll& roll : rolls) {
-    const std::size_t room = roll.rule.size() + kRoomBesidesRule + lineEnd.size();
-    if (room <= sizeof buffer) [[likely]] {
-      out.append(buffer, putRollLine(buffer, roll, lineEnd));
-    } else {
-      std::string longer(room, '\0');
-      out.append(longer.data(), putRollLine(longer.data(), roll, lineEnd));
-    }
-    lineDone();
-  }
 }
 
 }  // namespace
@@ -127,9 +110,23 @@ std::string rollResultText(const RuleRoll& roll) {
 
 void appendRollLines(std::string& out, const std::vector<RuleRoll>& rolls,
                      std::string_view lineEnd) {
-  putRollLines(out, rolls, lineEnd, [] {});
+  // Each line put together in a buffer and appended whole; the buffer has
+  // room for any line but one of a rule whose name is longer than all the
+  // rules' names.
+  char buffer[kRoomBesidesRule + 64];
+  for (const RuleRoll& roll : rolls) {
+    const std::size_t room = roll.rule.size() + kRoomBesidesRule + lineEnd.size();
+    if (room <= sizeof buffer) [[likely]] {
+      out.append(buffer, putRollLine(buffer, roll, lineEnd));
+    } else {
+      std::string longer(room, '\0');
+      out.append(longer.data(), putRollLine(longer.data(), roll, lineEnd));
+    }
+  }
 }
 
 void addRollLines(LineList& lines, const std::vector<RuleRoll>& rolls) {
-  putRollLines(lines.text, rolls, {}, [&] { lines.endLine(); });
+  for (const RuleRoll& roll : rolls) {
+    lines.endLineAt(putRollLine(lines.room(roll.rule.size() + kRoomBesidesRule), roll, {}));
+  }
 }

@@ -33,7 +33,7 @@ void addCharacteristicsPageRows(LineList& rows, const WorldRecord& record) {
 
 void addTradeAndCountsPageRows(LineList& rows, const WorldRecord& record) {
   rows.add("Trade Classifications :");
-  appendTradeItems(rows.text, " ,", record);
+  putTradeItems(rows, " ,", record);
   rows.endLine();
   addCountLines(rows, record);
   rows.add({});
@@ -72,11 +72,11 @@ std::array<std::size_t, 3> addShownPages(LineList& rows, const WorldRecord& reco
   counts[0] = rows.size() - before;
   before = rows.size();
   addTradeAndCountsPageRows(rows, record);
-  rows.text += kNamePrompt;
-  rows.text += name;
+  rows.put(kNamePrompt);
+  rows.put(name);
   rows.endLine();
-  rows.text += kHexPrompt;
-  rows.text += hex;
+  rows.put(kHexPrompt);
+  rows.put(hex);
   rows.endLine();
   counts[1] = rows.size() - before;
   before = rows.size();

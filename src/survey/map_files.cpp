@@ -61,8 +61,7 @@ void writePng(TextFile& file, const SurveyOptions& survey, std::string_view page
 AtlasCards atlasCards(const std::vector<SectorWorld>& worlds) {
   AtlasCards cards;
   // Some 45 lines and 1.4 KB a world.
-  cards.lines.text.reserve(2048 * worlds.size());
-  cards.lines.ends.reserve(48 * worlds.size());
+  cards.lines.reserve(2048 * worlds.size(), 48 * worlds.size());
   cards.counts.reserve(worlds.size());
   std::string profileLine;
   for (const SectorWorld& value : worlds) {
