@@ -149,7 +149,8 @@ MapPoint onSheet(const MapFrame& frame, MapPoint inGrid) {
 
 // The texts of all cards once each, and each card's lines as their numbers:
 // the pages of a sector share most of their lines. Found by a hash of eight
-// bytes a step, its high bits the first slot to look at, in a table of
+// bytes a step (each word into the product, whose high bits every byte
+// reaches), those high bits the first slot to look at, in a table of
 // slots at least twice as many as the lines (made larger should they come
 // to more), open addressing: std::unordered_map took twice the work.
 struct LineTable {
@@ -165,7 +166,7 @@ struct LineTable {
     lines.reserve(most);
     hashes.reserve(most);
   }
-  void makeSlots(std::size_t size) {
+  [[gnu::noinline]] void makeSlots(std::size_t size) {
     slots.assign(size, 0);
     shift = 64 - std::countr_zero(size);
     for (std::size_t line = 0; line < lines.size(); ++line) {
@@ -185,7 +186,6 @@ struct LineTable {
       std::uint64_t word = 0;
       std::memcpy(&word, line.data() + at, 8);
       hash = (hash ^ word) * kOdd;
-      hash ^= hash >> 29;
     }
     // The last bytes: the line's last eight, some of them hashed already,
     // or those of a shorter line one by one.
@@ -197,13 +197,29 @@ struct LineTable {
     }
     return (hash ^ rest) * kOdd;
   }
+  // The same bytes, eight at a time, the last eight of a line as long as
+  // that at once (some of them again): the lines are short, a call of
+  // memcmp took more than the comparing.
+  static bool sameLine(std::string_view held, std::string_view line) {
+    if (held.size() != line.size()) return false;
+    const auto wordAt = [](std::string_view text, std::size_t at) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, 8);
+      return word;
+    };
+    if (line.size() < 8) return held == line;
+    for (std::size_t at = 0; at + 8 < line.size(); at += 8) {
+      if (wordAt(held, at) != wordAt(line, at)) return false;
+    }
+    return wordAt(held, line.size() - 8) == wordAt(line, line.size() - 8);
+  }
   std::uint32_t numberOf(std::string_view line) {
     const std::uint64_t hash = hashOf(line);
     const std::size_t mask = slots.size() - 1;
     for (std::size_t slot = hash >> shift;; slot = (slot + 1) & mask) {
       const std::uint32_t held = slots[slot];
       if (held == 0) break;
-      if (hashes[held - 1] == hash && lines[held - 1] == line) return held - 1;
+      if (hashes[held - 1] == hash && sameLine(lines[held - 1], line)) return held - 1;
     }
     lines.push_back(line);
     hashes.push_back(hash);
