@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -327,9 +328,9 @@ void appendData(SvgOut& out, const MapContent& map, const AtlasCards& cards) {
     const std::uint32_t routeCount = routes.firsts[at + 1] - routes.firsts[at];
     // The texts of any length escaped, the rest known: the codes, the
     // numbers of the lines and routes.
-    char* put = out.room(scriptStringRoom(value.name) + scriptStringRoom(value.remarks) + 256 +
+    char* put = out.room(scriptStringRoom(value.name) + scriptStringRoom(value.remarks) + 320 +
                          11 * (std::size_t{counts[0]} + counts[1] + counts[2] + counts[3]) +
-                         40 * std::size_t{routeCount});
+                         48 * std::size_t{routeCount});
     if (at > 0) *put++ = ',';
     *put++ = '[';
     put = putScriptString(put, {hex.data(), hex.size()});

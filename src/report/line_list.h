@@ -38,6 +38,7 @@ struct LineList {
   }
   void moveTo(const char* at) { used = static_cast<std::size_t>(at - buffer.get()); }
   void put(std::string_view text) {
+    if (text.empty()) return;  // perhaps no bytes to copy from, nor room yet
     std::memcpy(room(text.size()), text.data(), text.size());
     used += text.size();
   }
