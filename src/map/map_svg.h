@@ -25,6 +25,8 @@ struct SvgOut {
     return at;
   }
   SvgOut& operator+=(std::string_view piece) {
+    // An empty piece may have no bytes at all to copy from.
+    if (piece.empty()) return *this;
     std::memcpy(room(piece.size()), piece.data(), piece.size());
     at += piece.size();
     return *this;

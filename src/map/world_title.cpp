@@ -62,7 +62,7 @@ std::string_view commonBasesWords(const SectorWorld& value) {
                                                  "naval base, scout base",
                                                  "naval base, scout base, non-military base"};
   const std::string_view codes = value.bases;
-  if (codes != "" && codes != "N" && codes != "S" && codes != "NS" && codes != "A") return {};
+  if (!codes.empty() && codes != "N" && codes != "S" && codes != "NS" && codes != "A") return {};
   const bool naval = codes == "N" || codes == "NS" || codes == "A";
   const bool scout = codes == "S" || codes == "NS" || codes == "A";
   return kWords[(naval ? 4 : 0) + (scout ? 2 : 0) + (value.nonMilitaryBase ? 1 : 0)];

@@ -24,6 +24,7 @@ constexpr std::size_t kRoomBesidesRule =
     sizeof "; result " + kNumberRoom;
 
 [[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
+  if (text.empty()) return at;  // it may have no bytes at all to copy from
   std::memcpy(at, text.data(), text.size());
   return at + text.size();
 }

@@ -47,6 +47,12 @@ std::string_view textWhat(WorldColumn column) {
   }
 }
 
+// An allegiance as a world holds it: "-", as every empty code, is none.
+std::string_view allegianceCode(std::string_view text) {
+  const std::string_view code = trimmedBlanks(text);
+  return code == "-" ? std::string_view() : code;
+}
+
 // One field of the tab-delimited or the column layout by its column; the
 // older table's UWP and bases in its own codes.
 [[gnu::always_inline]] inline bool readColumnField(WorldColumn column, std::string_view text,
@@ -68,7 +74,8 @@ std::string_view textWhat(WorldColumn column) {
   // allegiance or stars; a read that takes them takes them.
   if (reader.measure) {
     if (text.size() > kLongestText) return textTooLong(text, at, textWhat(column), problem);
-    if ((column == WorldColumn::Allegiance || column == WorldColumn::Stars) && !isBlank(text)) {
+    if ((column == WorldColumn::Allegiance && !allegianceCode(text).empty()) ||
+        (column == WorldColumn::Stars && !isBlank(text))) {
       reader.allegianceOrStars = true;
     }
   }
@@ -83,11 +90,7 @@ std::string_view textWhat(WorldColumn column) {
       }
       break;
     case WorldColumn::Remarks: assignItems(value.remarks, text); break;
-    case WorldColumn::Allegiance: {
-      const std::string_view code = trimmedBlanks(text);
-      value.allegiance.assign(code == "-" ? std::string_view() : code);
-      break;
-    }
+    case WorldColumn::Allegiance: value.allegiance.assign(allegianceCode(text)); break;
     case WorldColumn::Stars: assignItems(value.stars, text); break;
     default:
       value.kept += '\t';

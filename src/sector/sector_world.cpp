@@ -29,7 +29,7 @@ void takeGeneratedWorld(const WorldRecord& record, SectorWorld& value) {
   value.uwp.starport = record.starport;
   value.uwp.values = {record.size,       record.atmosphere, record.hydrographics, record.population,
                       record.government, record.lawLevel,   record.techLevel};
-  // Most worlds have no base: clearing costs a fraction of an assignment.
+  // Most worlds have no base: cleared, not assigned an empty text.
   const std::string_view bases = fieldBaseCodes(record.navalBase == 1, record.scoutBase == 1);
   if (bases.empty()) {
     value.bases.clear();

@@ -1,13 +1,22 @@
 // The batch's files as a game master trusts them: no output replaces
 // another, no row of the table torn or doubled, no link of another user
 // followed, nothing left behind, nothing removed that another run made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/batch_checks.h"
@@ -89,12 +98,17 @@ TEST(BatchFiles, WritersAtOnceLeaveOneHeaderAndWholeRows) {
   answers.name = "Okoro";
   answers.hex = "0304";
   dir.write("answers.txt", passInput(answers) + "n\n");
-  std::string script =
-      "(sleep 1; cat answers.txt) | " + kBinary + " --record t.tsv 2>/dev/null &\n";
+  // The dialogue has made the table before the batches start, and has its
+  // answers once they have ended.
+  std::string script = "mkfifo keys\n" + kBinary +
+                       " --record t.tsv < keys 2>/dev/null &\n"
+                       "exec 3> keys\n"
+                       "until [ -e t.tsv ]; do sleep 0.01; done\n"
+                       "batches=\n";
   for (int writer = 0; writer < 8; ++writer) {
-    script += kBinary + " --worlds 300 --record t.tsv > /dev/null &\n";
+    script += kBinary + " --worlds 300 --record t.tsv > /dev/null & batches=\"$batches $!\"\n";
   }
-  script += "wait\n";
+  script += "wait $batches\ncat answers.txt >&3; exec 3>&-\nwait\n";
   const LineModeResult run = runShell(dir.path(), script);
   ASSERT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << run.standardError;
   const std::string table = dir.read("t.tsv");
@@ -106,6 +120,144 @@ TEST(BatchFiles, WritersAtOnceLeaveOneHeaderAndWholeRows) {
       1);
   for (const std::string& line : lines) ASSERT_EQ(fieldCount(line), 10) << line;
   EXPECT_TRUE(lines.back().starts_with("0304\tOkoro\t")) << "the dialogue's row comes last";
+}
+
+// The command (its full path first) in `folder`, standard input from the
+// file `input` there, standard output to /dev/null and standard error to
+// errors.txt beside it, not waited for.
+pid_t startCommand(const std::string& folder, std::vector<std::string> words,
+                   const std::string& input) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string errors = folder + "/errors.txt";
+  const pid_t child = fork();
+  if (child != 0) return child;
+  // Only async-signal-safe calls from here on.
+  setsid();
+  if (chdir(folder.c_str()) != 0) _exit(123);
+  const int in = open(input.c_str(), O_RDONLY);
+  const int out = open("/dev/null", O_WRONLY);
+  const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || out < 0 || err < 0) _exit(122);
+  dup2(in, STDIN_FILENO);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// The process that /proc/locks shows waiting for an flock on the inode, 0
+// for none: "1: -> FLOCK  ADVISORY  WRITE 3584 fe:00:10952828 0 EOF".
+pid_t waitingForFlock(ino_t inode) {
+  std::ifstream in("/proc/locks");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string number, arrow, kind, mode, access, file;
+    pid_t waiting = 0;
+    if (words >> number >> arrow >> kind >> mode >> access >> waiting >> file && arrow == "->" &&
+        kind == "FLOCK" && file.ends_with(":" + std::to_string(inode))) {
+      return waiting;
+    }
+  }
+  return 0;
+}
+
+// While another holds the table's lock, a batch or the dialogue in line mode
+// waits for it and writes nothing. Let go, the program holds it itself from
+// before each row until after its write (strace stops the program just after
+// each write to the table, and the lock cannot be had then), and the header
+// and every row come whole.
+TEST(BatchFiles, TheTablesLockIsHeldWhileARowIsWritten) {
+  PassAnswers answers;
+  answers.hex = "0304";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    int rows;
+  } cases[] = {
+      {"a batch", {"--worlds", "3", "--record", "t.tsv"}, "", 3},
+      {"the dialogue in line mode", {"--record", "t.tsv"}, passInput(answers) + "n\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkDir dir;
+    dir.writeConfig("world.txt");
+    dir.write("input.txt", c.input);
+    dir.write("t.tsv", "");
+    const int held = open(dir.file("t.tsv").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    struct stat table {};
+    ASSERT_EQ(fstat(held, &table), 0);
+    const std::string path = fs::canonical(dir.file("t.tsv")).string();
+    std::vector<std::string> command = {"/usr/bin/strace", "-f", "-o", "trace.txt", "-P", path};
+    // Stopped just after each write to the table.
+    command.insert(command.end(), {"-e", "trace=write", "-e", "inject=write:signal=SIGSTOP"});
+    command.push_back(kBinary);
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const pid_t tracer = startCommand(dir.path(), command, "input.txt");
+    ASSERT_GT(tracer, 0);
+    int status = -1;
+    bool ended = false;
+    // Until the command ends or runs out of time, or `holds` is true.
+    const auto watch = [&](const std::function<bool()>& holds) {
+      const auto deadline = std::chrono::steady_clock::now() + kWaitTimeout;
+      while (!ended && !holds() && std::chrono::steady_clock::now() < deadline) {
+        ended = waitpid(tracer, &status, WNOHANG) == tracer;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return holds();
+    };
+    // Each stop after a write to the table, as strace notes it.
+    const auto stops = [&] {
+      const std::string trace = dir.read("trace.txt");
+      int count = 0;
+      for (std::size_t at = 0; (at = trace.find("--- stopped by SIGSTOP", at)) != std::string::npos;
+           ++at) {
+        ++count;
+      }
+      return count;
+    };
+    pid_t program = 0;
+    watch([&] { return (program = waitingForFlock(table.st_ino)) != 0 || stops() > 0; });
+    EXPECT_NE(program, 0) << (stops() > 0 ? std::string("written without waiting for the lock")
+                              : ended
+                                  ? "ended without waiting for the lock: " + describeStatus(status)
+                                  : std::string("not seen waiting for the lock"))
+                          << "\n"
+                          << dir.read("errors.txt");
+    EXPECT_EQ(dir.read("t.tsv"), "") << "written while the lock was held";
+    ASSERT_EQ(flock(held, LOCK_UN), 0);
+    bool onTrack = program != 0;
+    for (int row = 1; row <= c.rows && onTrack; ++row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      onTrack = watch([&] { return stops() == row; });
+      if (!onTrack) {
+        ADD_FAILURE() << "not stopped after writing the row\n" << dir.read("trace.txt");
+        break;
+      }
+      EXPECT_NE(flock(held, LOCK_EX | LOCK_NB), 0) << "the lock let go before the row was written";
+      const std::vector<std::string> lines = linesOf(dir.read("t.tsv"));
+      EXPECT_EQ(lines.size(), static_cast<std::size_t>(1 + row));
+      (void)flock(held, LOCK_UN);
+      kill(program, SIGCONT);
+    }
+    close(held);
+    if (onTrack) watch([] { return false; });
+    if (!ended) {
+      kill(-tracer, SIGKILL);
+      waitpid(tracer, &status, 0);
+    }
+    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << "\n" << dir.read("errors.txt");
+    const std::string rows = dir.read("t.tsv");
+    ASSERT_TRUE(rows.starts_with(kHeader)) << rows;
+    const std::vector<std::string> lines = linesOf(rows);
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(1 + c.rows)) << rows;
+    for (const std::string& line : lines) EXPECT_EQ(fieldCount(line), 10) << line;
+    EXPECT_TRUE(rows.ends_with("\n"));
+  }
 }
 
 // A failed append leaves the table as it was before that row; a table whose
@@ -208,11 +360,15 @@ TEST(BatchFiles, NoMapIsRewrittenInPlace) {
 // that another run put at the path meanwhile.
 TEST(BatchFiles, ARunRemovesOnlyWhatItMade) {
   WorkDir dir;
-  // The batch blocks on a pipe that is not read until the test has looked.
+  // The batch blocks on a pipe that is not read; the test looks once it
+  // waits in write.
   const LineModeResult run =
       runShell(dir.path(), "mkfifo out; " + kBinary +
                                " --sector --density 100 --format json --map m.svg > out & pid=$!\n"
-                               "exec 3< out; sleep 0.5\n"
+                               "exec 3< out\n"
+                               "until [ \"$(cut -d ' ' -f 1 /proc/$pid/syscall)\" = " +
+                               std::to_string(SYS_write) +
+                               " ]; do sleep 0.01; done\n"
                                "if [ -e m.svg ]; then echo placeholder; fi\n"
                                "echo another > m.svg\n"
                                "exec 3<&-; wait $pid; echo status $?\n");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -458,8 +459,9 @@ TEST(Map, HeadlessChromiumShowsTheSvg) {
       (geteuid() == 0 ? " --no-sandbox" : "") +
       " --hide-scrollbars --window-size=794,1123 --screenshot=" + dir.file("shot.png") +
       " file://" + dir.file("map.svg") + " 2>/dev/null";
-  const LineModeResult shot = runShell(dir.path(), command);
-  ASSERT_TRUE(exitedWith(shot.status, 0)) << describeStatus(shot.status) << shot.standardError;
+  // A browser's many processes start slowly on a busy machine.
+  const LineModeResult shot = runShell(dir.path(), command, std::chrono::minutes(5));
+  ASSERT_TRUE(ranCleanly(shot, "chromium"));
   EXPECT_TRUE(pythonAccepts(dir, kScreenshotCheck, "shot.png"));
 }
 

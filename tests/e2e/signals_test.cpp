@@ -71,10 +71,11 @@ unsigned long long blockedNow(pid_t pid) {
   return ~0ULL;
 }
 
-// Whether the process comes to a stop within a few seconds, watched from
-// /proc without reading the terminal.
+// Whether the process comes to a stop within the limit, watched from /proc
+// without reading the terminal.
 bool stopsWithoutBeingRead(pid_t pid) {
-  for (int i = 0; i < 500; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + kWaitTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string pidText;
     std::string name;

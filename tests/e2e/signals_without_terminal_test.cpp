@@ -51,8 +51,8 @@ pid_t startBatch(const std::string& folder, int output, int signalNumber, Found 
   _exit(127);
 }
 
-// The wait status once the process has ended, within a few seconds; -1 else.
-int statusWithin(pid_t pid, std::chrono::seconds limit) {
+// The wait status once the process has ended within the limit; -1 else.
+int statusWithin(pid_t pid, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -63,7 +63,8 @@ int statusWithin(pid_t pid, std::chrono::seconds limit) {
 }
 
 bool waitsInWrite(pid_t pid) {
-  for (int i = 0; i < 500; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + kWaitTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
     if (waitingSystemCall(pid) == SYS_write) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -106,10 +107,10 @@ TEST(SignalsWithoutTerminal, ABatchEndsByTheSignalAndLeavesNoMap) {
       // Still waiting on its reader; SIGTERM, which it takes, ends it.
       EXPECT_EQ(statusWithin(batch, std::chrono::seconds(1)), -1) << "ended by an ignored signal";
       kill(batch, SIGTERM);
-      status = statusWithin(batch, std::chrono::seconds(10));
+      status = statusWithin(batch, kWaitTimeout);
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describeStatus(status);
     } else {
-      status = statusWithin(batch, std::chrono::seconds(10));
+      status = statusWithin(batch, kWaitTimeout);
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber)
           << describeStatus(status);
     }
@@ -134,7 +135,7 @@ TEST(SignalsWithoutTerminal, ABatchEndedBySignalLeavesAnOldMapWhole) {
   ASSERT_TRUE(waitsInWrite(batch)) << "the batch never waited on its reader";
   EXPECT_TRUE(hasNewMap(dir.path()));
   kill(batch, SIGTERM);
-  int status = statusWithin(batch, std::chrono::seconds(10));
+  int status = statusWithin(batch, kWaitTimeout);
   if (status == -1) {
     kill(batch, SIGKILL);
     waitpid(batch, &status, 0);

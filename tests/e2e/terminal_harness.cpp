@@ -589,6 +589,13 @@ std::string TerminalSession::dump() const {
 
 namespace {
 
+// The child, which leads a session of its own, and what it started there:
+// a shell's commands go with it.
+void killGroup(pid_t child) {
+  kill(-child, SIGKILL);
+  kill(child, SIGKILL);
+}
+
 // The child in workDir with standard input from `input`, no controlling
 // terminal, standard output and error captured; standard output is closed
 // after `lines` line feeds when lines >= 0, as by `| head -n lines`.
@@ -638,7 +645,7 @@ LineModeResult runWithoutTerminal(const std::string& workDir, const ChildCommand
   while (readers[0] >= 0 || readers[1] >= 0) {
     if (Clock::now() >= deadline) {
       result.timedOut = true;
-      kill(child, SIGKILL);
+      killGroup(child);
       break;
     }
     pollfd watched[3] = {{readers[0], POLLIN, 0}, {readers[1], POLLIN, 0}, {writer, POLLOUT, 0}};
@@ -677,7 +684,7 @@ LineModeResult runWithoutTerminal(const std::string& workDir, const ChildCommand
   while (waitpid(child, &result.status, WNOHANG) == 0) {
     if (Clock::now() >= deadline) {
       result.timedOut = true;
-      kill(child, SIGKILL);
+      killGroup(child);
       waitpid(child, &result.status, 0);
       break;
     }

@@ -25,8 +25,9 @@ namespace e2e {
 int terminalColour(int consoleColour);
 int consoleColour(int terminalIndex);
 
-// Generous, for sanitizer builds on a busy machine.
-constexpr std::chrono::milliseconds kWaitTimeout{20000};
+// Generous, for sanitizer builds on a busy machine: a wait ends as soon as
+// what it waits for has come, so only a failure takes this long.
+constexpr std::chrono::milliseconds kWaitTimeout{60000};
 
 // Keys as a terminal sends them.
 namespace keys {

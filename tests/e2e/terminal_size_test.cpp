@@ -46,8 +46,7 @@ testing::AssertionResult showsFrameAt(const TerminalSession& t, int top, int lef
 }
 
 testing::AssertionResult waitForFrameAt(TerminalSession& t, int top, int left) {
-  if (t.waitUntil([&] { return static_cast<bool>(showsFrameAt(t, top, left)); }, "the frame",
-                  std::chrono::milliseconds(5000))) {
+  if (t.waitUntil([&] { return static_cast<bool>(showsFrameAt(t, top, left)); }, "the frame")) {
     return testing::AssertionSuccess();
   }
   return showsFrameAt(t, top, left);

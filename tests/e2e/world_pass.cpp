@@ -251,7 +251,8 @@ long waitingSystemCall(pid_t pid) {
 }
 
 testing::AssertionResult stallUntilWaitingInWrite(TerminalSession& session) {
-  for (int i = 0; i < 4000; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + kWaitTimeout;
+  for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
     if (i % 2 == 0) {
       session.setKernelWindowSize(26, 81);
     } else {
