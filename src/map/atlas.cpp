@@ -35,7 +35,7 @@ constexpr auto kPlainInScript = [] {
 std::size_t scriptStringRoom(std::string_view text) { return 6 * text.size() + 2; }
 
 // Sixteen bytes compared at once: the compilers' vectors, a few
-// instructions for them all on any processor with vector registers.
+// operations for them all on any processor with vector registers.
 using SixteenBytes = signed char __attribute__((vector_size(16)));
 
 // Whether any of sixteen bytes needs a look of its own: one below 0x20,
@@ -153,7 +153,7 @@ MapPoint onSheet(const MapFrame& frame, MapPoint inGrid) {
 // bytes a step (each word into the product, whose high bits every byte
 // reaches), those high bits the first slot to look at, in a table of
 // slots at least twice as many as the lines (made larger should they come
-// to more), open addressing: std::unordered_map took twice the work.
+// to more), open addressing: no node of its own for each line.
 struct LineTable {
   std::vector<std::string_view> lines;
   std::vector<std::uint64_t> hashes;  // each line's
@@ -199,8 +199,8 @@ struct LineTable {
     return (hash ^ rest) * kOdd;
   }
   // The same bytes, eight at a time, the last eight of a line as long as
-  // that at once (some of them again): the lines are short, a call of
-  // memcmp took more than the comparing.
+  // that at once (some of them again): the lines are short, compared here
+  // with no call.
   static bool sameLine(std::string_view held, std::string_view line) {
     if (held.size() != line.size()) return false;
     const auto wordAt = [](std::string_view text, std::size_t at) {
