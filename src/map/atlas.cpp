@@ -44,8 +44,8 @@ using SixteenBytes = signed char __attribute__((vector_size(16)));
 bool anyToLookAt(const char* bytes) {
   SixteenBytes v;
   std::memcpy(&v, bytes, sizeof v);
-  const SixteenBytes found = (v < 0x20) | (v == '"') | (v == '&') | (v == '<') | (v == '>') |
-                             (v == '\\');
+  const SixteenBytes found =
+      (v < 0x20) | (v == '"') | (v == '&') | (v == '<') | (v == '>') | (v == '\\');
   std::uint64_t halves[2];
   std::memcpy(halves, &found, sizeof halves);
   return (halves[0] | halves[1]) != 0;
@@ -303,7 +303,8 @@ void appendData(SvgOut& out, const MapContent& map, const AtlasCards& cards) {
   const LineList& lines = cards.lines;
   LineTable table(lines.size() / 4 + 64);
   std::vector<std::uint32_t> numbers(lines.size());
-  for (std::size_t line = 0; line < lines.size(); ++line) numbers[line] = table.numberOf(lines[line]);
+  for (std::size_t line = 0; line < lines.size(); ++line)
+    numbers[line] = table.numberOf(lines[line]);
   out += "{\"lines\":[";
   for (std::size_t at = 0; at < table.lines.size(); ++at) {
     const std::string_view line = table.lines[at];

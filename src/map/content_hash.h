@@ -67,7 +67,7 @@ constexpr void compress(std::uint32_t* state, const unsigned char* block) {
 constexpr std::array<char, 44> sha256Base64Of(std::string_view text) {
   using content_hash::Block;
   std::uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+                            0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   std::size_t at = 0;
   unsigned char block[64]{};
   for (; at + 64 <= text.size(); at += 64) {
@@ -84,7 +84,8 @@ constexpr std::array<char, 44> sha256Base64Of(std::string_view text) {
   for (std::size_t i = 0; i < 8; ++i) {
     tail[blocks - 1][63 - i] = static_cast<unsigned char>(bits >> (8 * i));
   }
-  for (std::size_t each = 0; each < blocks; ++each) content_hash::compress(state, tail[each].data());
+  for (std::size_t each = 0; each < blocks; ++each)
+    content_hash::compress(state, tail[each].data());
 
   std::array<unsigned char, 33> digest{};  // 32 bytes and one of padding for base64
   for (std::size_t i = 0; i < 32; ++i) {
@@ -96,7 +97,8 @@ constexpr std::array<char, 44> sha256Base64Of(std::string_view text) {
   for (std::size_t i = 0; i < 33; i += 3) {
     const std::uint32_t group = static_cast<std::uint32_t>(digest[i]) << 16 |
                                 static_cast<std::uint32_t>(digest[i + 1]) << 8 | digest[i + 2];
-    for (std::size_t k = 0; k < 4; ++k) encoded[i / 3 * 4 + k] = kAlphabet[(group >> (18 - 6 * k)) & 63];
+    for (std::size_t k = 0; k < 4; ++k)
+      encoded[i / 3 * 4 + k] = kAlphabet[(group >> (18 - 6 * k)) & 63];
   }
   encoded.back() = '=';  // 32 bytes: 43 characters and one of padding
   return encoded;

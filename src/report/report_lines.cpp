@@ -13,9 +13,9 @@ constexpr std::string_view kCharacteristicLabels[] = {
     "Population -", "Government -", "Law Level -",  "Technology Level -"};
 
 std::array<char, 8> characteristicValues(const WorldRecord& record) {
-  return {record.starport,        record.sizeDigit,       record.atmosphereDigit,
+  return {record.starport,           record.sizeDigit,       record.atmosphereDigit,
           record.hydrographicsDigit, record.populationDigit, record.governmentDigit,
-          record.lawDigit,        record.techDigit};
+          record.lawDigit,           record.techDigit};
 }
 
 std::array<std::string_view, 3> baseSentences(const WorldRecord& record) {

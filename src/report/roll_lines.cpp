@@ -20,8 +20,8 @@ std::string worldWords(std::string_view name, std::string_view hex) {
 constexpr std::size_t kNumberRoom = 12;
 constexpr std::size_t kRoomBesidesRule =
     2 + sizeof ": dice" + 4 * (sizeof ", then " + kNumberRoom) +
-    6 * (2 + kNumberRoom + 1 + NoteText::kRoom) + 2 * (2 + NoteText::kRoom) +
-    sizeof "; result " + kNumberRoom;
+    6 * (2 + kNumberRoom + 1 + NoteText::kRoom) + 2 * (2 + NoteText::kRoom) + sizeof "; result " +
+    kNumberRoom;
 
 [[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
   if (text.empty()) return at;  // it may have no bytes at all to copy from

@@ -74,10 +74,12 @@ AtlasCards atlasCards(const std::vector<SectorWorld>& worlds) {
       number = hexNumber(*value.hex);
       hex = {number.data(), number.size()};
     }
-    const auto pages = addShownPages(cards.lines, recordOfWorld(value), value.name, hex, profileLine);
+    const auto pages =
+        addShownPages(cards.lines, recordOfWorld(value), value.name, hex, profileLine);
     const std::size_t before = cards.lines.size();
     addRollLines(cards.lines, value.rolls);
-    cards.counts.push_back({static_cast<std::uint16_t>(pages[0]), static_cast<std::uint16_t>(pages[1]),
+    cards.counts.push_back({static_cast<std::uint16_t>(pages[0]),
+                            static_cast<std::uint16_t>(pages[1]),
                             static_cast<std::uint16_t>(pages[2]),
                             static_cast<std::uint16_t>(cards.lines.size() - before)});
   }
