@@ -50,7 +50,6 @@ struct NoteText {
   NoteText& add(int number);
   std::string_view view() const { return {bytes.data(), length}; }
   operator std::string_view() const { return view(); }  // a text like any
-  bool operator==(std::string_view text) const { return view() == text; }
 };
 
 struct RollModifier {

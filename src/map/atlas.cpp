@@ -84,25 +84,27 @@ char* putScriptString(char* at, std::string_view text) {
     const char* const next = end - from >= 16 ? from + 16 : end;
     while (from < next) {
       const auto byte = static_cast<unsigned char>(*from);
-      if (kPlainInScript[byte]) {
-        *at++ = *from++;
-      } else if (byte == 0xE2 && end - from > 2 && static_cast<unsigned char>(from[1]) == 0x80 &&
-                 (static_cast<unsigned char>(from[2]) == 0xA8 ||
-                  static_cast<unsigned char>(from[2]) == 0xA9)) {
-        std::memcpy(at, static_cast<unsigned char>(from[2]) == 0xA8 ? "\\u2028" : "\\u2029", 6);
-        at += 6;
-        from += 3;
-      } else if (byte == '"' || byte == '\\') {
-        *at++ = '\\';
-        *at++ = *from++;
-      } else if (byte < 0x20 || byte == '<' || byte == '>' || byte == '&') {
-        for (const char c : {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 15]}) {
-          *at++ = c;
+      if (!kPlainInScript[byte]) {
+        if (byte == 0xE2 && end - from > 2 && static_cast<unsigned char>(from[1]) == 0x80 &&
+            (static_cast<unsigned char>(from[2]) == 0xA8 ||
+             static_cast<unsigned char>(from[2]) == 0xA9)) {
+          const std::string_view escape =
+              static_cast<unsigned char>(from[2]) == 0xA8 ? "\\u2028" : "\\u2029";
+          for (const char c : escape) *at++ = c;
+          from += 3;
+          continue;
         }
-        ++from;
-      } else {
-        *at++ = *from++;
+        if (byte == '"' || byte == '\\') {
+          *at++ = '\\';
+        } else if (byte != 0xE2) {  // below 0x20, <, > or &
+          for (const char c : {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 15]}) {
+            *at++ = c;
+          }
+          ++from;
+          continue;
+        }
       }
+      *at++ = *from++;
     }
   }
   *at++ = '"';
@@ -124,7 +126,7 @@ constexpr auto kDigitPairs = [] {
 }();
 
 char* putPair(char* at, std::uint32_t value) {
-  std::memcpy(at, &kDigitPairs[2 * value], 2);
+  std::memcpy(at, kDigitPairs.data() + std::size_t{2} * value, 2);
   return at + 2;
 }
 
