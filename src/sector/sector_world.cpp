@@ -72,8 +72,11 @@ WorldRecord recordOfWorld(const SectorWorld& value) {
   for (std::size_t first = 0; first < remarks.size();) {
     const std::size_t end = std::min(remarks.find(' ', first), remarks.size());
     const std::string_view remark = remarks.substr(first, end - first);
+    // Only a remark of two letters can be a trade code: looked up letter by letter.
     for (const TradeCode code : kAllTradeCodes) {
-      if (remark == tradeCodeText(code)) record.trade(code) = 1;
+      if (remark.size() != 2) break;
+      const std::string_view text = tradeCodeText(code);
+      if (remark[0] == text[0] && remark[1] == text[1]) record.trade(code) = 1;
     }
     first = end + 1;
   }
