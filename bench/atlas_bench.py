@@ -4,7 +4,7 @@
 Reported, with their goals (printed, never a failure): the bytes of a
 sector's atlas (<= 1.5 MB) beside its SVG map's; the instructions of the
 batch that makes it under callgrind, beside those of the same batch making
-the SVG map (at most twice); and the time headless Chromium takes from the
+the SVG map (at most twice), and what the atlas adds to them; and the time headless Chromium takes from the
 start of loading the page from disk to its first paint (<= 500 ms), the
 median of some loads in a fresh browser each.
 
@@ -79,6 +79,8 @@ def main():
         svg_work = callgrind_instructions(binary, sector + ["--map", "i.svg"], work)
         print("instructions: atlas %.1f million, SVG map %.1f million: %.2f times (goal at most 2)"
               % (html_work / 1e6, svg_work / 1e6, html_work / svg_work))
+        print("  the atlas's own beyond the SVG map's run: %.1f million (at most %.1f for the goal)"
+              % ((html_work - svg_work) / 1e6, svg_work / 1e6))
     paints = [first_paint_ms(os.path.join(work, "sector.html")) for _ in range(arguments.runs)]
     print("headless Chromium, load to first paint: median %.0f ms of %d (%s; goal at most 500 ms)"
           % (statistics.median(paints), len(paints), ", ".join("%.0f" % p for p in paints)))

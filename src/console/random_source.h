@@ -21,8 +21,8 @@ std::uint64_t clockSeed();
 std::uint64_t lastRandomSeed();
 
 // The generator, xoshiro256** seeded through splitmix64, is kept here so
-// that a draw is made where it is asked for: a call for each of a world's
-// two dozen draws cost a third of a batch's work.
+// that a draw is made where it is asked for, with no call for each of a
+// world's two dozen draws.
 struct RandomState {
   std::uint64_t words[4] = {1, 2, 3, 4};
   bool scripted = false;  // the test seam's draws are given instead
@@ -35,8 +35,7 @@ std::uint16_t scriptedDraw(std::uint16_t n);
 inline std::uint64_t rotateLeft(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 // The generator's words taken out for a run of draws, kept in registers, and
-// put back after it: a roll of two dice cost a fifth more drawing on the
-// words in place.
+// put back after it, rather than drawn on in memory draw by draw.
 struct RandomWords {
   std::uint64_t s0, s1, s2, s3;
 };

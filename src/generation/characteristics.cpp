@@ -1,7 +1,6 @@
 #include "generation/characteristics.h"
 
 #include <cstdint>
-#include <string>
 
 #include "generation/dice.h"
 #include "generation/roll_journal.h"
@@ -28,10 +27,10 @@ std::int16_t atLeastZero(int value) { return static_cast<std::int16_t>(value < 0
                                              std::int16_t result, const char* special) {
   RuleRoll& entry = noteRule(rule, true);
   if (special != nullptr) {
-    entry.limits.push_back(special);
+    noteLimit(entry, special);
   } else {
     noteModifier(entry, "the rule", -7);
-    noteModifier(entry, std::string(on) + " " + std::to_string(onValue), onValue);
+    noteModifier(entry, onValue).add(on).add(" ").add(onValue);
     noteRaisedToZero(entry, world.lastRoll.rollTotal - 7 + onValue);
   }
   entry.result = result;
@@ -40,10 +39,10 @@ std::int16_t atLeastZero(int value) { return static_cast<std::int16_t>(value < 0
 [[gnu::cold, gnu::noinline]] void noteHydrographics(int modifier, int value) {
   RuleRoll& entry = noteRule("hydrographics", true);
   if (world.size <= 1) {
-    entry.limits.push_back("size 1 or less gives 0");
+    noteLimit(entry, "size 1 or less gives 0");
   } else {
     noteModifier(entry, "the rule", -7);
-    noteModifier(entry, "size " + std::to_string(world.size), world.size);
+    noteModifier(entry, world.size).add("size ").add(world.size);
     if (modifier != 0) {
       noteModifier(entry, world.atmosphere <= 1 ? "atmosphere 1 or less" : "atmosphere 10 or more",
                    -modifier);

@@ -22,12 +22,12 @@ namespace {
 // The presence roll's faces; the second roll's are added after it.
 [[gnu::cold, gnu::noinline]] RuleRoll* notePresence(const char* rule, const char* none) {
   RuleRoll& entry = noteRule(rule, true);
-  entry.limits.push_back(none);
+  noteLimit(entry, none);
   return &entry;
 }
 
 [[gnu::cold, gnu::noinline]] void noteCount(RuleRoll& entry, std::int16_t count) {
-  if (entry.dice.size() > 2) entry.limits.front() = "the second roll on the table";
+  if (entry.dice.size() > 2) entry.limits.front() = NoteText{}.add("the second roll on the table");
   entry.result = count;
 }
 

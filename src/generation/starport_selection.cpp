@@ -75,7 +75,7 @@ bool isStarportClass(char choice) {
 // Noted out of the rules' way: the plain run pays only the test.
 [[gnu::cold, gnu::noinline]] void noteStarport() {
   RuleRoll& entry = noteRule("starport", true);
-  entry.limits.push_back("the " + std::string(kNatureTables[world.nature - 1]) + " table");
+  noteLimit(entry).add("the ").add(kNatureTables[world.nature - 1]).add(" table");
   entry.kind = RollResultKind::Letter;
   entry.result = static_cast<unsigned char>(world.starport);
 }

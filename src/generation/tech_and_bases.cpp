@@ -1,7 +1,5 @@
 #include "generation/tech_and_bases.h"
 
-#include <string>
-
 #include "generation/dice.h"
 #include "generation/roll_journal.h"
 #include "generation/world_record.h"
@@ -73,7 +71,7 @@ Modifier governmentModifier() {
 
 [[gnu::cold, gnu::noinline]] void noteBase(const char* rule, int threshold) {
   RuleRoll& entry = noteRule(rule, true);
-  entry.limits.push_back("present on " + std::to_string(threshold + 1) + " or more");
+  noteLimit(entry).add("present on ").add(threshold + 1).add(" or more");
   entry.kind = RollResultKind::Flag;
   entry.result = world.lastRoll.rollTotal > threshold ? 1 : 0;
 }

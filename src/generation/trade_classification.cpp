@@ -21,8 +21,8 @@ void classifyTrade() {
   const int gov = world.government;
   const int law = world.lawLevel;
   // Every classification in the fixed order, worked out in one go as a bit
-  // each, and only the codes that hold are set: a test called code by code
-  // cost three times the instructions, a pass over all fifteen flags twice.
+  // each, and only the codes that hold are set: no call per code, and no
+  // pass over all fifteen flags.
   using enum TradeCode;
   unsigned held = 0;
   held |= bitOf(Ag, between(atm, 4, 8) && between(hyd, 4, 8) && between(pop, 5, 7));

@@ -13,11 +13,12 @@ constexpr std::array<TradeCode, kTradeCodeCount> kAllTradeCodes = {
     TradeCode::Hi, TradeCode::Ic, TradeCode::In, TradeCode::Lo, TradeCode::Na,
     TradeCode::Ni, TradeCode::Po, TradeCode::Ri, TradeCode::Va, TradeCode::Wa};
 
-// The two letters of a trade classification, e.g. "Ag".
+// The two letters of a trade classification, e.g. "Ag". The table stands
+// outside the function, made once rather than at each call.
+inline constexpr std::array<std::string_view, kTradeCodeCount> kTradeCodeTexts = {
+    "Ag", "As", "Ba", "De", "Fl", "Hi", "Ic", "In", "Lo", "Na", "Ni", "Po", "Ri", "Va", "Wa"};
 constexpr std::string_view tradeCodeText(TradeCode code) {
-  constexpr std::array<std::string_view, kTradeCodeCount> texts = {
-      "Ag", "As", "Ba", "De", "Fl", "Hi", "Ic", "In", "Lo", "Na", "Ni", "Po", "Ri", "Va", "Wa"};
-  return texts[static_cast<std::size_t>(code)];
+  return kTradeCodeTexts[static_cast<std::size_t>(code)];
 }
 
 // Region natures held in WorldRecord::nature; 0 until asked.

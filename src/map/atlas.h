@@ -11,22 +11,27 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/map_content.h"
+#include "map/map_svg.h"
+#include "report/line_list.h"
 
-// What a world's card shows that the map does not: the rows of its three
-// report pages as the dialogue shows them, and its dice, a line a rule each
-// ended by LF (empty for a world read from a file).
-struct AtlasCard {
-  std::array<std::vector<std::string>, 3> pages;
-  std::string dice;
+// What the worlds' cards show that the map does not, for each world in the
+// map's order: the rows of its three report pages as the dialogue shows
+// them, and its dice, a line a rule (none for a world read from a file),
+// all one world after another in `lines`; `counts` gives each world's rows
+// of pages 1, 2 and 3 and its lines of dice.
+struct AtlasCards {
+  LineList lines;
+  std::vector<std::array<std::uint16_t, 4>> counts;
 };
 
-// The page, for the worlds of `map` and their cards, one for each world in
-// the same order.
-void appendAtlas(std::string& out, const MapContent& map, const std::vector<AtlasCard>& cards);
+// The page, for the worlds of `map` and their cards.
+void appendAtlas(SvgOut& out, const MapContent& map, const AtlasCards& cards);
 
 // The page's own script and style, whose hashes its policy names.
 std::string_view atlasScript();

@@ -30,8 +30,8 @@ constexpr int kCornerColumn[6] = {0, 1, 2, 3, 2, 1};  // +radius, +half, -half, 
 constexpr int kCornerRow[6] = {0, 1, 1, 0, 2, 2};     // the centre's, +down, -down
 
 // The corners' coordinates of the grid's hexes as text, written once for
-// the grid: one hex's corners share them with its neighbours', and
-// formatting them took a quarter of a sector's map.
+// the grid: one hex's corners share them with its neighbours', so each is
+// formatted once and copied after.
 struct CornerTexts {
   struct Text {
     std::array<char, kLongestFixed> text{};

@@ -27,14 +27,13 @@ constexpr double kPointsPerMillimetre = 72 / 25.4;
 
 // The PNG's encoding: no filter and zlib's level 2. Map pages are large
 // areas of one colour, which deflate finds without a filter's help; cairo's
-// own writer (every filter tried on each row, level 6) took three quarters
-// of a page's work for a larger file.
+// own writer tries every filter on each row at level 6, for a larger file.
 constexpr int kPngFilter = PNG_FILTER_NONE;
 constexpr int kPngCompressionLevel = 2;
 
 // librsvg with cairo, libpng and GLib, loaded when the first PDF or PNG is
-// made: linked in, their relocations took 12 million instructions at every
-// start of the program, six times the rest of it.
+// made: linked in, their relocations would be paid at every start of the
+// program, by every run that draws no page.
 struct Renderer {
   decltype(&rsvg_handle_new_from_data) newHandle = nullptr;
   decltype(&rsvg_handle_render_document) renderDocument = nullptr;
@@ -122,7 +121,7 @@ const Loaded& loaded() {
     // The threads that pango and librsvg start would each take a malloc
     // arena of their own, 64 MB of address space apiece, which a limit on
     // it does not hold: under a limit the program's one thread and theirs
-    // share one (which costs a PDF some 8 % of its time).
+    // share one (a PDF then takes a little longer).
     if (roomLeft()) (void)mallopt(M_ARENA_MAX, 1);
     // Their own dependencies, cairo, libpng and GLib, come with them, and
     // dlsym finds their functions through them.

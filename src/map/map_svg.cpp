@@ -59,8 +59,8 @@ char* putDigits(char* to, std::uint64_t value) {
 
 }  // namespace
 
-// Written as whole hundredths (or ten-thousandths) in place: std::to_chars
-// for a double took three quarters of a sector's instructions. The value
+// Written as whole hundredths (or ten-thousandths) in place, as integers,
+// with none of the general conversion of a double. The value
 // scaled is cut to its whole part and rounded by what is left, exactly as
 // llround does, without its call.
 char* putFixed(char* to, double value, int decimals) {

@@ -22,9 +22,9 @@ char* put(char* at, std::string_view text) {
 }  // namespace
 
 void appendProfileLine(std::string& out, const ProfileParts& parts) {
-  // Made in one piece and appended whole: piece by piece to the string cost
-  // twice the instructions. Texts of any length (a name read from a file)
-  // take the string's own room.
+  // Made in one piece and appended whole, so that the string grows once.
+  // Texts of any length (a name read from a file) take the string's own
+  // room.
   const std::size_t size = parts.nameCells.size() + parts.hexLocation.size() +
                            3 * parts.baseLetters.size() + parts.remarks.size() + 32;
   char buffer[256];

@@ -14,6 +14,74 @@ std::string worldWords(std::string_view name, std::string_view hex) {
   return words;
 }
 
+// The most a line takes besides its rule's name and its end: the blanks,
+// four faces, six modifiers and two limits, each text at its longest, and
+// the result.
+constexpr std::size_t kNumberRoom = 12;
+constexpr std::size_t kRoomBesidesRule =
+    2 + sizeof ": dice" + 4 * (sizeof ", then " + kNumberRoom) +
+    6 * (2 + kNumberRoom + 1 + NoteText::kRoom) + 2 * (2 + NoteText::kRoom) + sizeof "; result " +
+    kNumberRoom;
+
+[[gnu::always_inline]] inline char* put(char* at, std::string_view text) {
+  if (text.empty()) return at;  // it may have no bytes at all to copy from
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// A note's bytes copied whole, as many as it has room for: a copy of a
+// known size.
+[[gnu::always_inline]] inline char* putNote(char* at, const NoteText& note) {
+  std::memcpy(at, note.bytes.data(), NoteText::kRoom);
+  return at + note.length;
+}
+
+// A face, a modifier, a result: one digit as a rule.
+[[gnu::always_inline]] inline char* putNumber(char* at, int value, bool withSign) {
+  if (withSign && value >= 0) *at++ = '+';
+  if (value >= 0 && value < 10) [[likely]] {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  return std::to_chars(at, at + kNumberRoom, value).ptr;
+}
+
+char* putRollLine(char* at, const RuleRoll& roll, std::string_view lineEnd) {
+  at = put(at, "  ");
+  at = put(at, roll.rule);
+  at = put(at, roll.dice.size() == 1 ? std::string_view(": die") : std::string_view(": dice"));
+  for (std::size_t face = 0; face < roll.dice.size(); ++face) {
+    // A second roll of two dice after the first.
+    at = face == 2 ? put(at, ", then ") : put(at, " ");
+    at = putNumber(at, roll.dice[face], false);
+  }
+  for (std::size_t modifier = 0; modifier < roll.modifiers.size(); ++modifier) {
+    at = put(at, modifier == 0 ? std::string_view("; ") : std::string_view(", "));
+    at = putNumber(at, roll.modifiers[modifier].value, true);
+    *at++ = ' ';
+    at = putNote(at, roll.modifiers[modifier].reason);
+  }
+  for (std::size_t limit = 0; limit < roll.limits.size(); ++limit) {
+    at = put(at, limit == 0 ? std::string_view("; ") : std::string_view(", "));
+    at = putNote(at, roll.limits[limit]);
+  }
+  at = put(at, "; result ");
+  switch (roll.kind) {
+    case RollResultKind::Letter: *at++ = static_cast<char>(roll.result); break;
+    case RollResultKind::Flag:
+      at = put(at, roll.result != 0 ? std::string_view("present") : std::string_view("absent"));
+      break;
+    case RollResultKind::Number: at = putNumber(at, roll.result, false); break;
+  }
+  // No end in a list of lines, LF as a rule; neither asks for a copy.
+  if (lineEnd.empty()) return at;
+  if (lineEnd.size() == 1) {
+    *at = lineEnd[0];
+    return at + 1;
+  }
+  return put(at, lineEnd);
+}
+
 }  // namespace
 
 std::string rollHeading(std::string_view name, std::string_view hex, std::uint64_t seed,
@@ -43,59 +111,23 @@ std::string rollResultText(const RuleRoll& roll) {
 
 void appendRollLines(std::string& out, const std::vector<RuleRoll>& rolls,
                      std::string_view lineEnd) {
-  // Each line put together in a buffer and appended whole: piece by piece
-  // it cost an atlas a tenth of its work.
-  char buffer[512];
-  out.reserve(out.size() + 64 * rolls.size());
+  // Each line put together in a buffer and appended whole; the buffer has
+  // room for any line but one of a rule whose name is longer than all the
+  // rules' names.
+  char buffer[kRoomBesidesRule + 64];
   for (const RuleRoll& roll : rolls) {
-    char* at = buffer;
-    const auto put = [&](std::string_view text) {
-      if (static_cast<std::size_t>(buffer + sizeof buffer - at) < text.size() + 16) {
-        out.append(buffer, at);
-        at = buffer;
-      }
-      if (text.size() > sizeof buffer - 16) {
-        out.append(text);
-        return;
-      }
-      if (text.empty()) return;  // it may have no bytes at all to copy from
-      std::memcpy(at, text.data(), text.size());
-      at += text.size();
-    };
-    const auto putNumber = [&](int value, bool withSign) {
-      put({});  // room for it
-      if (withSign && value >= 0) *at++ = '+';
-      at = std::to_chars(at, at + 12, value).ptr;
-    };
-    put("  ");
-    put(roll.rule);
-    put(roll.dice.size() == 1 ? ": die" : ": dice");
-    for (std::size_t face = 0; face < roll.dice.size(); ++face) {
-      // A second roll of two dice after the first.
-      put(face == 2 ? ", then " : " ");
-      putNumber(roll.dice[face], false);
+    const std::size_t room = roll.rule.size() + kRoomBesidesRule + lineEnd.size();
+    if (room <= sizeof buffer) [[likely]] {
+      out.append(buffer, putRollLine(buffer, roll, lineEnd));
+    } else {
+      std::string longer(room, '\0');
+      out.append(longer.data(), putRollLine(longer.data(), roll, lineEnd));
     }
-    for (std::size_t modifier = 0; modifier < roll.modifiers.size(); ++modifier) {
-      put(modifier == 0 ? "; " : ", ");
-      putNumber(roll.modifiers[modifier].value, true);
-      put(" ");
-      put(roll.modifiers[modifier].reason);
-    }
-    for (std::size_t limit = 0; limit < roll.limits.size(); ++limit) {
-      put(limit == 0 ? "; " : ", ");
-      put(roll.limits[limit]);
-    }
-    put("; result ");
-    switch (roll.kind) {
-      case RollResultKind::Letter: {
-        const char letter = static_cast<char>(roll.result);
-        put(std::string_view(&letter, 1));
-        break;
-      }
-      case RollResultKind::Flag: put(roll.result != 0 ? "present" : "absent"); break;
-      case RollResultKind::Number: putNumber(roll.result, false); break;
-    }
-    put(lineEnd);
-    out.append(buffer, at);
+  }
+}
+
+void addRollLines(LineList& lines, const std::vector<RuleRoll>& rolls) {
+  for (const RuleRoll& roll : rolls) {
+    lines.endLineAt(putRollLine(lines.room(roll.rule.size() + kRoomBesidesRule), roll, {}));
   }
 }

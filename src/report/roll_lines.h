@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "generation/roll_journal.h"
+#include "report/line_list.h"
 
 // "dice of Okoro at 0304, seed 1234, Standard nature:"; "at HEX" only for a
 // hex, the nature only where known.
@@ -25,6 +26,9 @@ std::string noDiceLine(std::string_view name, std::string_view hex);
 // One line a rule, each indented by two blanks and ended by `lineEnd`.
 void appendRollLines(std::string& out, const std::vector<RuleRoll>& rolls,
                      std::string_view lineEnd);
+
+// The same lines without their ends, a line of `lines` each.
+void addRollLines(LineList& lines, const std::vector<RuleRoll>& rolls);
 
 // A result as the lines show it: the number, the letter, or present and absent.
 std::string rollResultText(const RuleRoll& roll);

@@ -1,7 +1,6 @@
 #include "report/screen_report.h"
 
 #include <string>
-#include <utility>
 
 #include "console/runtime_error.h"
 #include "console/text_console.h"
@@ -26,41 +25,67 @@ void waitForEnter() {
 
 }  // namespace
 
+void addCharacteristicsPageRows(LineList& rows, const WorldRecord& record) {
+  addCharacteristicLines(rows, record);
+  rows.add({});
+  rows.add("Press Enter");
+}
+
+void addTradeAndCountsPageRows(LineList& rows, const WorldRecord& record) {
+  rows.add("Trade Classifications :");
+  putTradeItems(rows, " ,", record);
+  rows.endLine();
+  addCountLines(rows, record);
+  rows.add({});
+  rows.add({});
+}
+
+namespace {
+
+std::vector<std::string> rowsOf(const LineList& rows) {
+  std::vector<std::string> each;
+  each.reserve(rows.size());
+  for (std::size_t row = 0; row < rows.size(); ++row) each.emplace_back(rows[row]);
+  return each;
+}
+
+}  // namespace
+
 std::vector<std::string> characteristicsPageRows(const WorldRecord& record) {
-  auto lines = characteristicLines(record);
-  std::vector<std::string> rows;
-  rows.reserve(lines.size() + 2);
-  for (std::string& line : lines) rows.push_back(std::move(line));
-  rows.emplace_back();
-  rows.emplace_back("Press Enter");
-  return rows;
+  LineList rows;
+  addCharacteristicsPageRows(rows, record);
+  return rowsOf(rows);
 }
 
 std::vector<std::string> tradeAndCountsPageRows(const WorldRecord& record) {
-  std::vector<std::string> rows;
-  rows.reserve(10);  // and the two questions of shownPages
-  rows.emplace_back("Trade Classifications :");
-  rows.push_back(tradeItems(" ,", record));
-  for (std::string& line : countLines(record)) rows.push_back(std::move(line));
-  rows.emplace_back();
-  rows.emplace_back();
-  return rows;
+  LineList rows;
+  addTradeAndCountsPageRows(rows, record);
+  return rowsOf(rows);
 }
 
-std::array<std::vector<std::string>, 3> shownPages(const WorldRecord& record, std::string_view name,
-                                                   std::string_view hex,
-                                                   std::string_view profileLine) {
-  std::array<std::vector<std::string>, 3> pages = {
-      characteristicsPageRows(record), tradeAndCountsPageRows(record), {}};
-  std::string& nameRow = pages[1].emplace_back(kNamePrompt);
-  nameRow += name;
-  std::string& hexRow = pages[1].emplace_back(kHexPrompt);
-  hexRow += hex;
-  pages[2].reserve(4);
-  pages[2].resize(2);
-  pages[2].emplace_back(kProfileTitle);
-  pages[2].emplace_back(profileLine);
-  return pages;
+std::array<std::size_t, 3> addShownPages(LineList& rows, const WorldRecord& record,
+                                         std::string_view name, std::string_view hex,
+                                         std::string_view profileLine) {
+  std::array<std::size_t, 3> counts{};
+  std::size_t before = rows.size();
+  addCharacteristicsPageRows(rows, record);
+  counts[0] = rows.size() - before;
+  before = rows.size();
+  addTradeAndCountsPageRows(rows, record);
+  rows.put(kNamePrompt);
+  rows.put(name);
+  rows.endLine();
+  rows.put(kHexPrompt);
+  rows.put(hex);
+  rows.endLine();
+  counts[1] = rows.size() - before;
+  before = rows.size();
+  rows.add({});
+  rows.add({});
+  rows.add(kProfileTitle);
+  rows.add(profileLine);
+  counts[2] = rows.size() - before;
+  return counts;
 }
 
 void showCharacteristicsPage() {

@@ -89,8 +89,7 @@ std::string_view fieldBaseCodes(bool naval, bool scout) {
 
 void takeTradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags,
                       std::string& remarks) {
-  // Made in place and taken whole: a string grown code by code cost five
-  // times the instructions.
+  // Made in place and taken whole, so that the string grows once.
   static constexpr auto kLetters = [] {
     std::array<char, 2 * static_cast<std::size_t>(kTradeCodeCount)> letters{};
     for (const TradeCode code : kAllTradeCodes) {
@@ -110,7 +109,7 @@ void takeTradeRemarks(const std::array<std::int16_t, kTradeCodeCount>& flags,
     end[2] = ' ';
     end += 3;
   }
-  // Cleared and appended: an assignment cost twice as much.
+  // Cleared and appended, keeping the string's room.
   remarks.clear();
   remarks.append(text, static_cast<std::size_t>(end == text ? 0 : end - 1 - text));
 }

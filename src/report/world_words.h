@@ -92,8 +92,8 @@ inline constexpr std::string_view kDensityChoices =
 std::string densityWords(const Density& density);
 
 // The decimal digits of a number at `at`; the end of what was written (at
-// most 20 bytes). Two digits a step from a table: std::to_chars took four
-// times the instructions for a seed.
+// most 20 bytes). Two digits a step from a table, with no division for each
+// digit.
 char* putDecimal(char* at, std::uint64_t value);
 
 // Whether the text is the word, the case of ASCII letters not minded.

@@ -29,7 +29,7 @@ void takeGeneratedWorld(const WorldRecord& record, SectorWorld& value) {
   value.uwp.starport = record.starport;
   value.uwp.values = {record.size,       record.atmosphere, record.hydrographics, record.population,
                       record.government, record.lawLevel,   record.techLevel};
-  // Most worlds have no base: clearing costs a fraction of an assignment.
+  // Most worlds have no base: cleared, not assigned an empty text.
   const std::string_view bases = fieldBaseCodes(record.navalBase == 1, record.scoutBase == 1);
   if (bases.empty()) {
     value.bases.clear();
@@ -72,8 +72,11 @@ WorldRecord recordOfWorld(const SectorWorld& value) {
   for (std::size_t first = 0; first < remarks.size();) {
     const std::size_t end = std::min(remarks.find(' ', first), remarks.size());
     const std::string_view remark = remarks.substr(first, end - first);
+    // Only a remark of two letters can be a trade code: looked up letter by letter.
     for (const TradeCode code : kAllTradeCodes) {
-      if (remark == tradeCodeText(code)) record.trade(code) = 1;
+      if (remark.size() != 2) break;
+      const std::string_view text = tradeCodeText(code);
+      if (remark[0] == text[0] && remark[1] == text[1]) record.trade(code) = 1;
     }
     first = end + 1;
   }

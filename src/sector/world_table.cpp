@@ -35,8 +35,7 @@ constexpr std::size_t kRowBesideTexts = 96;
 
 void appendWorldRow(std::string& out, std::string_view hex, const SectorWorld& value,
                     bool withAllegianceAndStars, std::size_t keptColumns) {
-  // Made in one piece and appended whole: field by field to the string cost
-  // twice the instructions.
+  // Made in one piece and appended whole, so that the string grows once.
   std::size_t size =
       kRowBesideTexts + hex.size() + value.name.size() + value.bases.size() + value.remarks.size();
   if (withAllegianceAndStars) size += value.allegiance.size() + value.stars.size();

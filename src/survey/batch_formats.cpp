@@ -37,7 +37,7 @@ bool isCodeRemark(std::string_view remark) {
 }
 
 // JSON lines are put together in a buffer (JsonLines) and appended to the
-// string whole: appending piece by piece cost twice the instructions. Where
+// string whole, so that the string grows once for many lines. Where
 // the line is written to goes from call to call as a plain pointer, which the
 // compiler keeps in a register. The keys, numbers and codes of a line take at
 // most kFixedRoom bytes; only texts of any length (names and remarks read

@@ -128,8 +128,8 @@ std::vector<SectorWorld> readHexWorlds(SectorFile& file, const SectorFileSummary
       }
     }
   }
-  // In hex order, each world moved once: a sort moved them many times, a
-  // sixth of a row's instructions.
+  // In hex order, each world moved once, where a sort would move them many
+  // times.
   const HexArea area = surveyArea(survey);
   std::array<std::int32_t, kSectorHexes> inHex;
   inHex.fill(-1);

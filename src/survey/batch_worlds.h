@@ -27,7 +27,7 @@ void generateWorlds(const SurveyOptions& survey, std::uint64_t runSeed, Take tak
   for (std::uint64_t i = 0; i < survey.worldCount; ++i) {
     drawWorld(seed, survey, value);
     const NameText name = nextWorldName(names);
-    value.name.clear();  // and appended: an assignment cost twice as much
+    value.name.clear();  // and appended, keeping the string's room
     value.name.append(name.letters.data(), name.length);
     take(value);
     seed = nextWorldSeed(seed);

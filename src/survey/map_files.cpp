@@ -58,21 +58,30 @@ void writePng(TextFile& file, const SurveyOptions& survey, std::string_view page
 
 // Each world's card of the atlas: its report pages as the dialogue shows
 // them, for the record it stands for, its name and hex typed, and its dice.
-std::vector<AtlasCard> atlasCards(const std::vector<SectorWorld>& worlds) {
-  std::vector<AtlasCard> cards;
-  cards.reserve(worlds.size());
+AtlasCards atlasCards(const std::vector<SectorWorld>& worlds) {
+  AtlasCards cards;
+  // Some 45 lines and 1.4 KB a world.
+  cards.lines.reserve(2048 * worlds.size(), 48 * worlds.size());
+  cards.counts.reserve(worlds.size());
+  std::string profileLine;
   for (const SectorWorld& value : worlds) {
-    std::string profileLine;
+    profileLine.clear();
     appendProfileLine(profileLine, value);
     profileLine.pop_back();  // its LF
-    std::string hex;
+    std::array<char, 4> number{};
+    std::string_view hex;
     if (value.hex) {
-      const auto number = hexNumber(*value.hex);
-      hex.assign(number.data(), number.size());
+      number = hexNumber(*value.hex);
+      hex = {number.data(), number.size()};
     }
-    AtlasCard& card = cards.emplace_back();
-    card.pages = shownPages(recordOfWorld(value), value.name, hex, profileLine);
-    appendRollLines(card.dice, value.rolls, "\n");
+    const auto pages =
+        addShownPages(cards.lines, recordOfWorld(value), value.name, hex, profileLine);
+    const std::size_t before = cards.lines.size();
+    addRollLines(cards.lines, value.rolls);
+    cards.counts.push_back({static_cast<std::uint16_t>(pages[0]),
+                            static_cast<std::uint16_t>(pages[1]),
+                            static_cast<std::uint16_t>(pages[2]),
+                            static_cast<std::uint16_t>(cards.lines.size() - before)});
   }
   return cards;
 }
@@ -82,9 +91,8 @@ void writeMap(const SurveyOptions& survey, const MapContent& content) {
   TextFile& file = files.maps[0];
   const bool sector = survey.mode == SurveyMode::Sector;
   if (survey.mapKind == MapKind::Html) {
-    std::string atlas;
-    appendAtlas(atlas, content, atlasCards(content.worlds));
-    checkWrite(writeThrough(file, atlas));
+    appendAtlas(page, content, atlasCards(content.worlds));
+    checkWrite(writeThrough(file, page.written()));
   } else if (survey.mapKind == MapKind::Svg) {
     appendMapSvg(page, content);
     checkWrite(writeThrough(file, page.written()));

@@ -32,8 +32,7 @@ namespace {
 TextFile output = describedFile("the worlds", {});
 
 // JSON lines wait in a buffer of their own, which goes out as it is once
-// past kJsonLinesMark: a copy of each line into what waits to go out cost a
-// thirtieth of a JSON world.
+// past kJsonLinesMark, so that no line is copied into what waits to go out.
 constexpr std::size_t kJsonLinesBuffer = 16384;
 constexpr std::size_t kJsonLinesMark = kJsonLinesBuffer - kJsonLinesRoom;
 

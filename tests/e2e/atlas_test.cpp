@@ -91,6 +91,47 @@ TEST(Atlas, ThePageHoldsTheMapAndNamesItsOwnScriptAndStyle) {
   EXPECT_EQ(page.find("<script>document"), std::string::npos);
 }
 
+// Names whose markup, quotes and U+2028 stand at every place of the first
+// 48 bytes of a string of the data, the name's and its page row's ("Enter
+// name ..." before it), and across each 16 bytes: each comes back whole
+// from the JSON, with nothing in it that could end its element.
+const char* const kNamesCheck = R"py(import json, re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+names = open(sys.argv[2], encoding="utf-8").read().split("\n")[:-1]
+data = re.findall(r'<script type="application/json" id="atlas-data">(.*?)</script>', page, re.S)[0]
+assert not re.search("[<>&\u2028\u2029]", data), "escaped in the data"
+atlas = json.loads(data)
+assert [world[1] for world in atlas["worlds"]] == names, [world[1] for world in atlas["worlds"]]
+rows = [atlas["lines"][number] for world in atlas["worlds"] for number in world[7][1]]
+for name in names:
+    assert "Enter name ..." + name in rows, name
+print("ok")
+)py";
+
+TEST(Atlas, MarkupAtEveryPlaceOfANameComesBackWhole) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < 34; ++at) {
+    const char* const specials[] = {"<", "&", "\"", ">", "\\"};
+    names.push_back("N" + std::string(at, 'a') + specials[at % 5] + std::string(33 - at, 'b'));
+  }
+  for (std::size_t at = 12; at < 18; ++at) {
+    names.push_back("L" + std::string(at, 'c') + "\xe2\x80\xa8" + std::string(20, 'd'));
+  }
+  std::string table = "Hex\tName\tUWP\n";
+  std::string listed;
+  for (std::size_t at = 0; at < names.size(); ++at) {
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%02zu%02zu", at / 10 + 1, at % 10 + 1);
+    table += std::string(hex) + "\t" + names[at] + "\tB564000-8\n";
+    listed += names[at] + "\n";
+  }
+  WorkDir dir;
+  dir.write("names.tsv", table);
+  dir.write("names.txt", listed);
+  ASSERT_TRUE(ranCleanly(batch(dir, {"--from", "names.tsv", "--map", "names.html"})));
+  EXPECT_TRUE(pythonAccepts(dir, kNamesCheck, "names.html names.txt"));
+}
+
 // The README's example runs as written from the project's root and leaves
 // an atlas.
 TEST(Atlas, TheReadmeExampleRunsAsWritten) {
