@@ -56,8 +56,20 @@ struct Bytes {
   std::uint8_t next() { return at < size ? data[at++] : 0; }
 };
 
-// A rectangle of one character, or of text taken from the input, in one pair
-// of colours or over the colours already there.
+// UTF-8 characters of one cell, as the console model holds them where the
+// locale's character set is UTF-8, and what each is.
+struct Utf8Character {
+  std::string_view bytes;
+  char32_t character;
+};
+constexpr Utf8Character kUtf8Characters[] = {{"\xc3\xab", U'\u00EB'},
+                                             {"\xe2\x82\xac", U'\u20AC'},
+                                             {"\xce\xa9", U'\u03A9'},
+                                             {"\xd0\x96", U'\u0416'}};
+
+// A rectangle of one character, or of text taken from the input (0x7F then
+// a byte: a UTF-8 character), in one pair of colours or over the colours
+// already there.
 void paintRectangle(Bytes& in, ScreenCells& cells) {
   const int row = in.next() % kScreenRows;
   const int column = in.next() % kScreenColumns;
@@ -68,7 +80,15 @@ void paintRectangle(Bytes& in, ScreenCells& cells) {
   for (int r = row; r < row + height; ++r) {
     for (int c = column; c < column + width; ++c) {
       ConsoleCell& cell = cells[r][c];
-      cell.character = static_cast<char>(fill < 0x80 ? fill : in.next());
+      const std::uint8_t chosen = fill < 0x80 ? fill : in.next();
+      cell.character = static_cast<char>(chosen);
+      cell.trailing = {};
+      if (chosen == 0x7F) {
+        const std::string_view bytes =
+            kUtf8Characters[in.next() % std::size(kUtf8Characters)].bytes;
+        cell.character = bytes[0];
+        for (std::size_t i = 1; i < bytes.size(); ++i) cell.trailing[i - 1] = bytes[i];
+      }
       if ((colours & 0x80) == 0) {
         cell.textColour = colours & 15;
         cell.backgroundColour = (colours >> 4) & 7;
@@ -105,14 +125,20 @@ bool isPalette(const VTermColor& colour, int index) {
 bool showsCell(const VTermScreenCell& cell, const ConsoleCell& want, bool underCursor,
                const TerminalCapabilities& caps) {
   const auto byte = static_cast<unsigned char>(want.character);
-  const char glyph = byte >= 32 && byte <= 126 ? want.character : '?';
-  const char shown = cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+  char32_t glyph = byte >= 32 && byte <= 126 ? byte : U'?';
+  for (const Utf8Character& utf8 : kUtf8Characters) {
+    if (want.character == utf8.bytes[0] && want.trailing[0] == utf8.bytes[1] &&
+        (utf8.bytes.size() < 3 || want.trailing[1] == utf8.bytes[2])) {
+      glyph = utf8.character;
+    }
+  }
+  const char32_t shown = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
   if (shown != glyph) return false;
   if (caps.colours < 8) return (cell.attrs.reverse != 0) == (want.backgroundColour == kLightGrey);
   if (!isPalette(cell.bg, kTerminalColourIndex[want.backgroundColour]) || cell.attrs.reverse != 0) {
     return false;
   }
-  if (glyph == ' ' && !underCursor) return true;
+  if (glyph == U' ' && !underCursor) return true;
   const bool bright = want.textColour > 7;
   const int index =
       kTerminalColourIndex[want.textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
@@ -228,7 +254,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readCursor(in, wanted);
   paint(in, wanted);
 
-  VTermPointer vt = newTerminal(terminal == 0);
+  // UTF-8, as the terminal of a locale whose character set is.
+  VTermPointer vt = newTerminal(true);
   TerminalPicture picture = unknownPicture();
   bool defaultPen = false;  // not known at first
   sendFrame(vt.get(), picture, defaultPen, shown, caps);

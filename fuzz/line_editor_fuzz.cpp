@@ -1,15 +1,19 @@
 // The console's readLine and readInteger on scripted keys, in a few windows,
-// checked against a plain model of the line editor.
+// checked against a plain model of the line editor; with the first byte's
+// high bit set, with UTF-8 characters as a UTF-8 locale has them.
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "console/character_set.h"
 #include "console/key_script.h"
 #include "console/result_codes.h"
 #include "console/text_console.h"
@@ -27,11 +31,31 @@ const ConsoleWindow kWindows[] = {
 
 bool printable(char c) { return c >= 32 && c <= 126; }
 
-// The editor's rules on the script: the typed line, or none when the keys
-// ran out before an Enter.
-std::optional<std::string> modelLine(std::string_view keys, std::size_t& at) {
-  std::string typed;
+bool utf8 = false;  // the keys of this run hold UTF-8 characters
+
+// A typed line's characters as one text.
+std::string joined(const std::vector<std::string>& characters, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count && i < characters.size(); ++i) text += characters[i];
+  return text;
+}
+
+// The editor's rules on the script: the typed line's characters, or none
+// when the keys ran out before an Enter.
+std::optional<std::vector<std::string>> modelCharacters(std::string_view keys, std::size_t& at) {
+  std::vector<std::string> typed;
   while (at < keys.size()) {
+    const auto byte = static_cast<unsigned char>(keys[at]);
+    if (utf8 && byte >= 0x80) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(keys.data()) + at;
+      const Utf8Sequence sequence = utf8SequenceAt({bytes, keys.size() - at});
+      const std::size_t length = sequence.length == 0 ? 1 : sequence.length;
+      if (sequence.length > 0 && takesOneCell(sequence.character) && typed.size() < 126) {
+        typed.emplace_back(keys.substr(at, length));
+      }
+      at += length;
+      continue;
+    }
     const char c = keys[at++];
     if (c == '\r' || c == '\n') return typed;
     if (c == '\b' || c == '\x7f') {
@@ -39,10 +63,16 @@ std::optional<std::string> modelLine(std::string_view keys, std::size_t& at) {
     } else if (c == '\x1b') {
       typed.clear();
     } else if (printable(c) && typed.size() < 126) {
-      typed.push_back(c);
+      typed.emplace_back(1, c);
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::string> modelLine(std::string_view keys, std::size_t& at) {
+  const auto characters = modelCharacters(keys, at);
+  if (!characters) return std::nullopt;
+  return joined(*characters, characters->size());
 }
 
 struct ModelInteger {
@@ -94,8 +124,16 @@ void checkConsole() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Which characters take one cell.
+  FUZZ_CHECK(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < kHeaderSize) return 0;
+  utf8 = (data[0] & 0x80) != 0;
+  setCharactersUtf8(utf8);
   const std::string_view keys(reinterpret_cast<const char*>(data) + kHeaderSize,
                               size - kHeaderSize);
   const std::uint8_t operations = data[3];
@@ -104,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   resetConsole();
   stopScriptedKeys();
   for (auto& row : console.cells) row.fill(ConsoleCell{kOutside, 7, 0});
-  const std::size_t choice = data[0] % (std::size(kWindows) + 1);
+  const std::size_t choice = (data[0] & 0x7F) % (std::size(kWindows) + 1);
   const ConsoleWindow window =
       choice < std::size(kWindows)
           ? kWindows[choice]
@@ -124,15 +162,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t capacity = capacities[call % 4];
       std::string line = "junk";
       const int result = readLine(capacity, line);
-      const std::optional<std::string> model = modelLine(keys, at);
+      const auto model = modelCharacters(keys, at);
       if (result == kEndOfConsoleInput) {
         FUZZ_CHECK(!model);
         break;
       }
       FUZZ_CHECK(result == kResultOk && model);
-      FUZZ_CHECK(line.size() <= std::min<std::size_t>(capacity, 126));
-      FUZZ_CHECK(std::all_of(line.begin(), line.end(), printable));
-      FUZZ_CHECK(line == model->substr(0, capacity));
+      FUZZ_CHECK(std::all_of(line.begin(), line.end(), [](char c) {
+        return printable(c) || (utf8 && static_cast<unsigned char>(c) >= 0x80);
+      }));
+      FUZZ_CHECK(line == joined(*model, capacity));
     } else {
       bool isInteger = false;
       long value = 0;

@@ -61,16 +61,19 @@ int addressLength(Encoder& e, int row, int column) {
 int writeCells(Encoder& e, Pass& p, Mode mode, int row, int from, int to) {
   int cost = 0;
   for (int column = from, end = from; column < to; column = end) {
-    const char glyph = glyphAt(e, row, column);
+    const Glyph glyph = glyphAt(e, row, column);
     while (end < to && glyphAt(e, row, end) == glyph) ++end;
     const int count = end - column;
-    const bool repeat = runCost(e, count) < count;
-    cost += runCost(e, count);
+    const int runBytes = runCost(e, glyph, count);
+    const bool repeat = runBytes < count * glyphLength(glyph);
+    cost += runBytes;
     if (mode == Mode::Count) continue;
     if (repeat) {
-      p.bytes += expandCapability(e.caps[Cap::RepeatChar], glyph, count);
+      p.bytes += expandCapability(e.caps[Cap::RepeatChar], static_cast<int>(glyph), count);
+    } else if (glyph < 0x100) {
+      p.bytes.append(static_cast<std::size_t>(count), static_cast<char>(glyph));
     } else {
-      p.bytes.append(static_cast<std::size_t>(count), glyph);
+      for (int c = 0; c < count; ++c) appendGlyph(p.bytes, glyph);
     }
     for (int c = column; c < end; ++c) put(e, p, row, c, glyph);
     // After the terminal's last column the cursor is not known.

@@ -29,8 +29,10 @@ inline int parameterLength(Encoder& e, Cap which, int value) {
   return lengthFromByte(slot);
 }
 
-// A run of one character, repeated where that is shorter.
-inline int runCost(Encoder& e, int count) {
+// A run of one character, repeated where that is shorter; rep repeats
+// printable ASCII only.
+inline int runCost(Encoder& e, Glyph glyph, int count) {
+  if (glyph > 0x7F) return count * glyphLength(glyph);
   return count >= 2 ? std::min(count, parameterLength(e, Cap::RepeatChar, count)) : count;
 }
 

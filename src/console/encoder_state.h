@@ -86,6 +86,7 @@ struct RowCells {
   int row = 0;
   int pen = 0;
   bool erases = false;  // the pen can erase
+  bool utf8 = false;    // a cell among [from, to) shows a glyph of more than one byte
   int from = 0;
   int to = 0;
   // The first column that may not be written over (`to`: that one or later).
@@ -101,10 +102,39 @@ struct RowCells {
   int eraseTail = -1;  // where the erasable cells from `to` on end; -1 until needed
 };
 
-// Bytes that are not printable ASCII are shown as '?', never sent raw.
-inline char glyphAt(const Encoder& e, int row, int column) {
-  const char c = e.wanted[row][column].character;
-  return c >= ' ' && c <= '~' ? c : '?';
+// What a cell shows, as the bytes sent for it, the first in the lowest byte:
+// printable ASCII as it is, a UTF-8 character as its two to four bytes, and
+// any other byte as '?', never sent raw.
+using Glyph = std::uint32_t;
+
+// The bytes of a cell as they are, unchecked.
+inline Glyph bytesOf(const ConsoleCell& cell) {
+  return static_cast<unsigned char>(cell.character) |
+         static_cast<Glyph>(static_cast<unsigned char>(cell.trailing[0])) << 8 |
+         static_cast<Glyph>(static_cast<unsigned char>(cell.trailing[1])) << 16 |
+         static_cast<Glyph>(static_cast<unsigned char>(cell.trailing[2])) << 24;
+}
+
+inline int glyphLength(Glyph glyph) {
+  return glyph < 0x100 ? 1 : glyph < 0x10000 ? 2 : glyph < 0x1000000 ? 3 : 4;
+}
+
+// A cell's UTF-8 character, or '?' where its bytes make none; out of line,
+// as few cells hold one.
+Glyph utf8Glyph(const ConsoleCell& cell);
+
+inline Glyph glyphAt(const Encoder& e, int row, int column) {
+  const ConsoleCell& cell = e.wanted[row][column];
+  const auto c = static_cast<unsigned char>(cell.character);
+  if (c >= ' ' && c <= '~') return c;
+  return c >= 0x80 && cell.trailing[0] != 0 ? utf8Glyph(cell) : '?';
+}
+
+inline void appendGlyph(std::string& bytes, Glyph glyph) {
+  do {
+    bytes.push_back(static_cast<char>(glyph & 0xFF));
+    glyph >>= 8;
+  } while (glyph != 0);
 }
 
 // A line feed may reach the terminal as CR LF, so no motion relies on it.
@@ -116,8 +146,12 @@ inline int lengthOf(const std::string& text) {
 inline bool differs(const Encoder& e, const ConsoleCell& shown, int row, int column) {
   const ConsoleCell& want = e.wanted[row][column];
   if (shown == want) return false;  // unknown cells have colours no cell has
-  const char glyph = glyphAt(e, row, column);
-  if (shown.character == 0 || shown.character != glyph) return true;
+  const Glyph glyph = glyphAt(e, row, column);
+  // The first byte first; the rest only for a glyph of more than one.
+  if (shown.character == 0 || static_cast<unsigned char>(shown.character) != (glyph & 0xFF) ||
+      (glyph > 0xFF ? bytesOf(shown) != glyph : shown.trailing[0] != 0)) {
+    return true;
+  }
   const bool reversed =
       showsInReverse(shown.backgroundColour) != showsInReverse(want.backgroundColour);
   if (!e.colour) return reversed && e.reverse;
@@ -142,14 +176,20 @@ inline TerminalPen penOf(const Encoder& e, int index) {
   return TerminalPen{text, index >> kBackgroundShift, bold ? 1 : 0, 0};
 }
 
-inline ConsoleCell cellWrittenWith(const Encoder& e, const TerminalPen& pen, char glyph) {
-  if (!e.colour) return ConsoleCell{glyph, 0, std::uint8_t(pen.reverse == 1 ? kLightGrey : 0)};
-  return ConsoleCell{glyph, std::uint8_t(std::max(pen.foreground, 0)),
-                     std::uint8_t(std::max(pen.background, 0))};
+inline ConsoleCell cellWrittenWith(const Encoder& e, const TerminalPen& pen, Glyph glyph) {
+  const std::array<char, 3> trailing{static_cast<char>(glyph >> 8 & 0xFF),
+                                     static_cast<char>(glyph >> 16 & 0xFF),
+                                     static_cast<char>(glyph >> 24 & 0xFF)};
+  const auto character = static_cast<char>(glyph & 0xFF);
+  if (!e.colour) {
+    return ConsoleCell{character, 0, std::uint8_t(pen.reverse == 1 ? kLightGrey : 0), trailing};
+  }
+  return ConsoleCell{character, std::uint8_t(std::max(pen.foreground, 0)),
+                     std::uint8_t(std::max(pen.background, 0)), trailing};
 }
 
 // The terminal now shows the glyph at a model cell, in the pass's pen.
-inline void put(const Encoder& e, Pass& p, int row, int column, char glyph) {
+inline void put(const Encoder& e, Pass& p, int row, int column, Glyph glyph) {
   ConsoleCell& cell = p.picture.cells[row][column];
   cell = cellWrittenWith(e, p.picture.pen, glyph);
   p.needs[row][column] = differs(e, cell, row, column);

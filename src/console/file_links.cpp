@@ -1,11 +1,17 @@
 #include "console/file_links.h"
 
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <vector>
+
+#include "console/byte_io.h"
+#include "console/result_codes.h"
 
 namespace {
 
@@ -21,6 +27,11 @@ std::string folderOf(const std::string& path) {
 bool mayFollow(const struct stat& link, const struct stat& folder) {
   const bool openToAll = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
   return !openToAll || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
+bool onProc(const std::string& path) {
+  struct statfs system {};
+  return statfs(path.c_str(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
 
 }  // namespace
@@ -71,7 +82,17 @@ int followLinks(std::string_view path, LinkEnd& end, std::string_view& why) {
       continue;
     }
     struct stat folder {};
-    if (stat(done.empty() ? "." : folderOf(next).c_str(), &folder) != 0) return errno;
+    const std::string folderPath = done.empty() ? "." : folderOf(next);
+    if (stat(folderPath.c_str(), &folder) != 0) return errno;
+    if (parts.empty() && onProc(folderPath)) {
+      // A descriptor's link (to a pipe, say) leads where no path does; the
+      // kernel follows it.
+      if (stat(next.c_str(), &status) != 0) return errno;
+      done = next;
+      end.throughLink = true;
+      end.kernelLink = true;
+      continue;
+    }
     if (!mayFollow(status, folder)) {
       why = "it is a symbolic link of another user in a sticky folder that anyone may write to";
       return EACCES;
@@ -93,4 +114,16 @@ int followLinks(std::string_view path, LinkEnd& end, std::string_view& why) {
     return ENOENT;
   }
   return 0;
+}
+
+int openFollowingLinks(std::string_view path, int flags, int& descriptor, std::string_view& why) {
+  descriptor = -1;
+  LinkEnd end;
+  if (const int result = followLinks(path, end, why); result != kResultOk) return result;
+  // Nothing is followed past what followLinks found; a file is made only
+  // where nothing was.
+  if (!end.kernelLink) flags |= O_NOFOLLOW;
+  if (!end.exists && (flags & O_CREAT) != 0) flags |= O_EXCL;
+  if (path.ends_with('/') && !end.path.ends_with('/')) end.path += '/';
+  return openDescriptor(end.path.c_str(), flags, descriptor);
 }

@@ -13,6 +13,9 @@ struct LinkEnd {
   std::string path;          // the path with every link followed
   bool exists = false;       // something is at `path`
   bool throughLink = false;  // a link was followed on the way
+  // The last part is a link of /proc (/proc/self/fd/1, to a pipe perhaps),
+  // whose text names no path: left in `path` for the kernel to follow.
+  bool kernelLink = false;
 };
 
 // Result 0, or EACCES for a link that may not be followed, ENOENT for a
@@ -20,3 +23,11 @@ struct LinkEnd {
 // could not be looked at; `why` then says it in words, where the system's
 // reason alone would not.
 [[nodiscard]] int followLinks(std::string_view path, LinkEnd& end, std::string_view& why);
+
+// Opens the path, its links followed as followLinks allows: what it leads to
+// is opened by the path that followLinks found, and is made (O_CREAT) only
+// where nothing is, never through a link. A path that ends in a slash names
+// a folder, as the kernel takes it. Result 0, a failure of followLinks with
+// `why`, or as openDescriptor.
+[[nodiscard]] int openFollowingLinks(std::string_view path, int flags, int& descriptor,
+                                     std::string_view& why);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/character_set.h"
 #include "console/colours.h"
 #include "console/cursor_motion.h"
 #include "console/encoder_state.h"
@@ -23,6 +24,19 @@
 // owns the frame: which cells differ, the choice of a clear, the order of the
 // pens and the terminal's bottom-right cell; cursor_motion owns what each
 // motion costs.
+
+namespace encoder {
+
+Glyph utf8Glyph(const ConsoleCell& cell) {
+  const Glyph bytes = bytesOf(cell);
+  const std::array<unsigned char, 4> sequence{
+      static_cast<unsigned char>(cell.character), static_cast<unsigned char>(cell.trailing[0]),
+      static_cast<unsigned char>(cell.trailing[1]), static_cast<unsigned char>(cell.trailing[2])};
+  const std::size_t length = utf8SequenceAt(sequence).length;
+  return length > 0 && static_cast<int>(length) == glyphLength(bytes) ? bytes : '?';
+}
+
+}  // namespace encoder
 
 namespace {
 
@@ -47,19 +61,20 @@ void fillHiddenCorner(Encoder& e, Pass& p, int pen) {
   }
   p.bytes += changeAttributes(e.caps, p.picture.pen, penOf(e, pen));
   moveTo(e, p, Mode::Send, p.picture, row, column - 1, nullptr);
-  p.bytes += glyphAt(e, row, column);
+  appendGlyph(p.bytes, glyphAt(e, row, column));
   put(e, p, row, column, glyphAt(e, row, column));
   p.picture.cursorColumn = e.place.left + column;
   moveTo(e, p, Mode::Send, p.picture, row, column - 1, nullptr);
   p.bytes += changeAttributes(e.caps, p.picture.pen, penOf(e, penIndexOf(e, row, column - 1)));
-  const char glyph = glyphAt(e, row, column - 1);
+  const Glyph glyph = glyphAt(e, row, column - 1);
   const bool insertMode =
       caps[Cap::InsertCharacter].empty() && caps[Cap::ParmInsert].empty();  // smir, rmir
   p.bytes += insertMode
                  ? caps[Cap::EnterInsert]
                  : (caps[Cap::InsertCharacter].empty() ? expandCapability(caps[Cap::ParmInsert], 1)
                                                        : caps[Cap::InsertCharacter]);
-  p.bytes += glyph + (insertMode ? caps[Cap::LeaveInsert] : "");
+  appendGlyph(p.bytes, glyph);
+  if (insertMode) p.bytes += caps[Cap::LeaveInsert];
   put(e, p, row, column - 1, glyph);
   ++p.picture.cursorColumn;
 }
@@ -149,16 +164,19 @@ int bytesInCommon(const ConsoleCell* a, const ConsoleCell* b, int cells, bool fr
 // Finds the cells that differ, in each row that changed from the first to
 // the last; the number of them. On a monochrome terminal a cell that looks
 // as wanted takes the wanted cell, so that rows compare equal.
-int findDiffering(const Encoder& e, Pass& p) {
+int findDiffering(const Encoder& e, Pass& p, std::uint32_t rows) {
   int differing = 0;
   const int width = e.place.columns;
   const auto rowBytes = static_cast<std::size_t>(width) * sizeof(ConsoleCell);
   p.spanStart.fill(0);
   p.spanEnd.fill(0);
+  const bool allRows = (rows & kAllRows) == kAllRows;
   for (int row = 0; row < e.place.rows; ++row) {
+    if ((rows >> row & 1U) == 0) continue;
     const int block = std::min(kRowsAtOnce, e.place.rows - row);
-    if (row % kRowsAtOnce == 0 && std::memcmp(p.picture.cells[row].data(), e.wanted[row].data(),
-                                              block * sizeof(p.picture.cells[row])) == 0) {
+    if (allRows && row % kRowsAtOnce == 0 &&
+        std::memcmp(p.picture.cells[row].data(), e.wanted[row].data(),
+                    block * sizeof(p.picture.cells[row])) == 0) {
       row += block - 1;
       continue;
     }
@@ -253,13 +271,22 @@ void clearScreen(Encoder& e, Pass& p, int background) {
 
 TerminalPicture unknownPicture() {
   TerminalPicture picture;
-  for (auto& row : picture.cells) row.fill(ConsoleCell{0, 0xff, 0xff});
+  forgetPicture(picture);
   return picture;
+}
+
+void forgetPicture(TerminalPicture& picture) {
+  picture.cursorRow = -1;
+  picture.cursorColumn = -1;
+  picture.pen = TerminalPen{};
+  // One row filled, then copied whole to the others.
+  picture.cells[0].fill(ConsoleCell{0, 0xff, 0xff});
+  for (auto& row : picture.cells) row = picture.cells[0];
 }
 
 std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int cursorRow,
                         int cursorColumn, const TerminalCapabilities& caps,
-                        const FramePlacement& placement) {
+                        const FramePlacement& placement, std::uint32_t changedRows) {
   Encoder e{caps, wanted, placement};
   FramePlacement& place = e.place;
   place.rows = std::clamp(place.rows, 1, kScreenRows);
@@ -285,10 +312,14 @@ std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int c
   for (int row = 0; unknown && row < place.rows; ++row) {
     for (int c = 0; unknown && c < place.columns; ++c) unknown = shown.cells[row][c].character == 0;
   }
-  const int differing = unknown ? place.rows * place.columns : findDiffering(e, p);
+  // Where the cursor stands, a blank's text colour counts; the bottom-right
+  // cell may have been left as it was.
+  std::uint32_t rows = changedRows | std::uint32_t{1} << e.cursorRow;
+  if (e.hiddenRow >= 0) rows |= std::uint32_t{1} << e.hiddenRow;
+  const int differing = unknown ? place.rows * place.columns : findDiffering(e, p, rows);
   const int background = whole ? backgroundToClear(e, shown.pen, differing) : -1;
   if (background >= 0) clearScreen(e, p, background);
-  if (background >= 0 || unknown) findDiffering(e, p);
+  if (background >= 0 || unknown) findDiffering(e, p, kAllRows);
   sendAll(e, p);
   return std::move(p.bytes);
 }

@@ -2,6 +2,7 @@
 // Pure: no I/O, no global state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/screen_cells.h"
@@ -30,6 +31,8 @@ struct FramePlacement {
 
 // A picture in which nothing is known, as at start or after a resize.
 TerminalPicture unknownPicture();
+// The same, in place.
+void forgetPicture(TerminalPicture& picture);
 
 // The bytes that make the terminal show `wanted` with the cursor at
 // (cursorRow, cursorColumn), 0-based model cells clamped into the shown part,
@@ -41,6 +44,12 @@ TerminalPicture unknownPicture();
 // filled by inserting a character nor erased, it stays as it was. The pen is
 // left, where that costs nothing more, as the cell at the cursor wants it,
 // ready for typing.
+//
+// `changedRows` (a bit for each model row) may name the rows whose cells
+// changed since the frame before was encoded on `shown`; the others are
+// taken to show what is wanted, as that frame left them, and are not looked
+// at but for the cursor's row and the terminal's bottom-right cell.
+constexpr std::uint32_t kAllRows = (std::uint32_t{1} << kScreenRows) - 1;
 std::string encodeFrame(TerminalPicture& shown, const ScreenCells& wanted, int cursorRow,
                         int cursorColumn, const TerminalCapabilities& caps,
-                        const FramePlacement& placement = {});
+                        const FramePlacement& placement = {}, std::uint32_t changedRows = kAllRows);

@@ -1,6 +1,7 @@
 // A key as the line editor sees it, and what a terminal sends for one.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -9,9 +10,12 @@ constexpr std::size_t kTypedLineLimit = 126;
 
 enum class KeyKind { Character, Enter, Backspace, Escape, Other };
 
+// A character is its byte, or the first byte of its UTF-8 sequence with the
+// rest in `trailing` (0 past its end).
 struct Key {
   KeyKind kind = KeyKind::Other;
   char character = 0;
+  std::array<char, 3> trailing{};
   bool operator==(const Key&) const = default;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/character_set.h"
+
 namespace {
 
 // The terminal's key strings that are keys of the line editor, by their
@@ -89,6 +91,18 @@ void matchKeyString(std::span<const unsigned char> bytes, const KeyString& keySt
 }
 
 }  // namespace
+
+DecodedKey decodeUtf8Key(std::span<const unsigned char> bytes, bool waitOver) {
+  const Utf8Sequence sequence = utf8SequenceAt(bytes);
+  if (sequence.cutShort && !waitOver) return DecodedKey{true, Key{}, 0};
+  if (sequence.length == 0) return DecodedKey{false, Key{}, 1};
+  if (!takesOneCell(sequence.character)) return DecodedKey{false, Key{}, sequence.length};
+  Key key{KeyKind::Character, static_cast<char>(bytes[0]), {}};
+  for (std::size_t i = 1; i < sequence.length; ++i) {
+    key.trailing[i - 1] = static_cast<char>(bytes[i]);
+  }
+  return DecodedKey{false, key, sequence.length};
+}
 
 DecodedKey decodeEscapeKey(std::span<const unsigned char> bytes, bool waitOver,
                            std::span<const KeyString> keyStrings) {

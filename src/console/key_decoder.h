@@ -25,13 +25,24 @@ struct DecodedKey {
 // Anything else makes the Esc a key alone and the bytes after it keys of
 // their own. Bytes that could still grow into a key call for more; once
 // `waitOver` is true they give the longest key they hold, else the Esc alone.
-// Inline for the bytes of a paste, which are keys alone: the rest is
-// decodeEscapeKey's.
+// With `utf8`, a byte from 0x80 on starts a UTF-8 character (decodeUtf8Key);
+// without, it is a key of kind Other, as every byte that is no printable
+// ASCII. Inline for the bytes of a paste, which are keys alone: the rest is
+// decodeEscapeKey's and decodeUtf8Key's.
 DecodedKey decodeEscapeKey(std::span<const unsigned char> bytes, bool waitOver,
                            std::span<const KeyString> keyStrings);
+// The UTF-8 character that `bytes` start with (bytes[0] at least 0x80): of
+// kind Character where it takes one cell, else of kind Other, all its bytes
+// (a wide or a combining character); a byte that starts none is a key of
+// kind Other alone. A sequence cut short calls for more bytes until
+// `waitOver`.
+DecodedKey decodeUtf8Key(std::span<const unsigned char> bytes, bool waitOver);
 inline DecodedKey decodeKey(std::span<const unsigned char> bytes, bool waitOver,
-                            std::span<const KeyString> keyStrings = {}) {
+                            std::span<const KeyString> keyStrings = {}, bool utf8 = false) {
   if (bytes.empty()) return DecodedKey{true, Key{}, 0};
-  if (bytes[0] != kEscapeByte) return DecodedKey{false, keyForByte(bytes[0]), 1};
+  if (bytes[0] != kEscapeByte) {
+    if (utf8 && bytes[0] >= 0x80) return decodeUtf8Key(bytes, waitOver);
+    return DecodedKey{false, keyForByte(bytes[0]), 1};
+  }
   return decodeEscapeKey(bytes, waitOver, keyStrings);
 }

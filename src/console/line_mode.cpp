@@ -8,6 +8,8 @@
 #include <deque>
 
 #include "console/byte_io.h"
+#include "console/character_set.h"
+#include "console/key_decoder.h"
 #include "console/result_codes.h"
 
 namespace {
@@ -71,10 +73,37 @@ void transcribeAnswer(std::string_view typed) {
 
 std::string& transcript() { return lineMode.transcript; }
 
+namespace {
+
+// With UTF-8, the characters of one cell stay; every other byte from 0x80 on
+// is shown as '?'.
+void showUtf8(std::string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t at = 0; at < text.size();) {
+    if (bytes[at] < 0x80) {
+      text[at] = kShownAs[bytes[at]];
+      ++at;
+      continue;
+    }
+    const Utf8Sequence sequence = utf8SequenceAt({bytes + at, text.size() - at});
+    if (sequence.length > 0 && takesOneCell(sequence.character)) {
+      at += sequence.length;
+    } else {
+      text[at++] = '?';
+    }
+  }
+}
+
+}  // namespace
+
 int flushTranscript() {
   if (lineMode.transcript.empty()) return kResultOk;
   // Plain text only: control bytes from files never reach the reader's terminal.
-  for (char& c : lineMode.transcript) c = kShownAs[static_cast<unsigned char>(c)];
+  if (charactersAreUtf8()) {
+    showUtf8(lineMode.transcript);
+  } else {
+    for (char& c : lineMode.transcript) c = kShownAs[static_cast<unsigned char>(c)];
+  }
   const int result = writeAll(STDERR_FILENO, lineMode.transcript);
   lineMode.transcript.clear();
   return result == kStoppedBySignal ? result : kResultOk;
@@ -89,14 +118,43 @@ int lineModeReadKey(Key& key) {
     int byte = nextByte(lineMode.input, result);
     if (result == kStoppedBySignal) return result;
     if (byte < 0) return kEndOfConsoleInput;
-    // Only printable characters are typed (a CR before the LF is not); the
-    // rest of a line past the editor's limit is dropped unread.
+    // Only printable characters are typed (a CR before the LF is not), with
+    // UTF-8 those of one cell too, their bytes gathered first; the rest of a
+    // line past the editor's limit is dropped unread.
+    const bool utf8 = charactersAreUtf8();
     std::size_t typed = 0;
-    while (byte >= 0 && byte != '\n') {
-      const Key next = keyForByte(static_cast<unsigned char>(byte));
+    std::array<unsigned char, 4> sequence{};
+    std::size_t gathered = 0;
+    const auto take = [&](const Key& next) {
       if (next.kind == KeyKind::Character && typed < kTypedLineLimit) {
         lineMode.pendingKeys.push_back(next);
         ++typed;
+      }
+    };
+    // The keys of the bytes gathered, all of them at the line's end.
+    const auto takeGathered = [&](bool lineEnded) {
+      while (gathered > 0) {
+        const DecodedKey decoded = decodeUtf8Key({sequence.data(), gathered}, lineEnded);
+        if (decoded.needMoreBytes) return;
+        take(decoded.key);
+        std::copy(sequence.begin() + static_cast<std::ptrdiff_t>(decoded.used),
+                  sequence.begin() + static_cast<std::ptrdiff_t>(gathered), sequence.begin());
+        gathered -= decoded.used;
+        // A byte that cut a sequence short is a key of its own.
+        if (gathered > 0 && sequence[0] < 0x80) {
+          take(keyForByte(sequence[0]));
+          std::copy(sequence.begin() + 1, sequence.begin() + static_cast<std::ptrdiff_t>(gathered),
+                    sequence.begin());
+          --gathered;
+        }
+      }
+    };
+    while (byte >= 0 && byte != '\n') {
+      if (utf8 && (byte >= 0x80 || gathered > 0)) {
+        sequence[gathered++] = static_cast<unsigned char>(byte);
+        takeGathered(false);
+      } else {
+        take(keyForByte(static_cast<unsigned char>(byte)));
       }
       // The rest of a line that is still coming is waited for: the dialogue
       // goes out first.
@@ -106,7 +164,8 @@ int lineModeReadKey(Key& key) {
       byte = nextByte(lineMode.input, result);
       if (result == kStoppedBySignal) return result;
     }
-    lineMode.pendingKeys.push_back(Key{KeyKind::Enter, 0});
+    takeGathered(true);
+    lineMode.pendingKeys.push_back(Key{KeyKind::Enter, 0, {}});
   }
   key = lineMode.pendingKeys.front();
   lineMode.pendingKeys.pop_front();

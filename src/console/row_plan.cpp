@@ -74,9 +74,11 @@ void describeRow(const Encoder& e, const Pass& p, int pen, int row, int from, in
   const int width = e.place.columns;
   rc.rewriteEnd[to] = rc.eraseEnd[to] = rc.runEnd[to] = to;
   rc.nextTodo[to] = rc.nextText[to] = width;
-  char after = 0;  // the character of the next column
+  Glyph after = 0;   // the character of the next column
+  Glyph widest = 0;  // of the glyphs, the one of the most bytes
   for (int c = to - 1; c >= from; --c) {
-    const char glyph = glyphAt(e, row, c);
+    const Glyph glyph = glyphAt(e, row, c);
+    widest |= glyph;
     const bool todo = p.needs[row][c] && penIndexOf(e, row, c) == pen && !isHidden(e, row, c);
     rc.rewriteEnd[c] = mayWriteOver(rc, c) ? rc.rewriteEnd[c + 1] : c;
     rc.eraseEnd[c] = mayErase(rc, c) ? rc.eraseEnd[c + 1] : c;
@@ -85,6 +87,7 @@ void describeRow(const Encoder& e, const Pass& p, int pen, int row, int from, in
     rc.runEnd[c] = glyph == after ? rc.runEnd[c + 1] : c + 1;
     after = glyph;
   }
+  rc.utf8 = widest > 0x7F;
 }
 
 // The states of the row are the columns, with all left of the column sent
@@ -118,9 +121,11 @@ void sendRow(Encoder& e, Pass& p, RowCells& rc) {
       relax(next, here + step(e, p, Mode::Count, false, left + c, left + next, &rc), Act::Move, c);
     }
     if (rc.rewriteEnd[c] > c) {
-      relax(c + 1, here + 1, Act::Write, c);
+      // Printable ASCII but for a row that shows UTF-8.
+      const Glyph glyph = rc.utf8 ? glyphAt(e, row, c) : Glyph{'x'};
+      relax(c + 1, here + (rc.utf8 ? glyphLength(glyph) : 1), Act::Write, c);
       const int end = std::min(rc.runEnd[c], rc.rewriteEnd[c]);
-      if (end > c + 1) relax(end, here + runCost(e, end - c), Act::Write, c);
+      if (end > c + 1) relax(end, here + runCost(e, glyph, end - c), Act::Write, c);
     }
     // An erase from the start of a run of blanks, over all that it may cover.
     if (blank(c) && (c == first || !blank(c - 1)) && rc.eraseEnd[c] > c) {

@@ -21,6 +21,7 @@ struct StandardOutput {
   bool showsSession = false;    // standard output is the session's terminal
   std::string kept;             // for the session's terminal, once it is given back
   bool endsLine = true;         // what went to standard output last ended a line
+  bool screenWrittenOver = false;
 };
 
 StandardOutput out;
@@ -71,6 +72,23 @@ int writeStandardOutput(std::string_view text, FileTarget target) {
   if (const int result = flushTranscript(); result != kResultOk) return result;
   if (!text.empty()) out.endsLine = text.back() == '\n';
   return writeAll(STDOUT_FILENO, text);
+}
+
+int sayOnStandardError(std::string_view words) {
+  if (const int result = flushTranscript(); result != kResultOk) return result;
+  std::string text(words);
+  if (out.sessionActive && terminalDeviceOf(STDERR_FILENO) == out.sessionDevice) {
+    out.screenWrittenOver = true;
+    text.insert(0, "\r\n");  // from the start of a row of its own
+  }
+  const int result = writeAll(STDERR_FILENO, text);
+  return result == kStoppedBySignal ? result : kResultOk;  // words lost are no failure
+}
+
+bool takeScreenWrittenOver() {
+  const bool writtenOver = out.screenWrittenOver;
+  out.screenWrittenOver = false;
+  return writtenOver;
 }
 
 bool standardOutputEndsLine() { return out.endsLine; }

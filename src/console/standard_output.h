@@ -27,6 +27,13 @@ bool namesSessionTerminal(const char* path);
 [[nodiscard]] int writeStandardOutput(std::string_view text,
                                       FileTarget target = FileTarget::StandardStream);
 
+// Words for the user on standard error, now, as the program is about to
+// wait (line mode's dialogue first). Where the session shows that terminal
+// they are written over the screen, which the next frame then sends whole.
+[[nodiscard]] int sayOnStandardError(std::string_view words);
+// Whether words were written over the session's screen since the last ask.
+bool takeScreenWrittenOver();
+
 // Whether what went to standard output last ended a line (or nothing went).
 bool standardOutputEndsLine();
 

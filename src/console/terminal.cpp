@@ -26,11 +26,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/byte_io.h"
+#include "console/character_set.h"
 #include "console/frame_encoder.h"
 #include "console/key_decoder.h"
 #include "console/result_codes.h"
@@ -68,6 +70,7 @@ struct Frame {
   ScreenCells cells{};
   int cursorRow = 0;
   int cursorColumn = 0;
+  RowRevisions revisions{};  // of the rows copied, where the screen gave them; else 0
 };
 
 // The session: the terminal taken over, how it was found, and where a
@@ -100,6 +103,7 @@ struct TerminalInput {
   ByteReader bytes;
   std::vector<KeyString> keyStrings;  // what its keys send, from terminfo
   bool escapeWaitOver = false;        // the rest of a sequence did not come in time
+  bool utf8 = false;                  // characters come as UTF-8
 };
 
 TerminalSession tty;
@@ -157,7 +161,7 @@ void takeSize() {
 // What the terminal shows is no longer known: the next frame goes out whole.
 void forgetShown() {
   display.shows = Shows::Unknown;
-  display.shown = unknownPicture();
+  forgetPicture(display.shown);
 }
 
 // The frame last presented, sent whole on a cleared terminal of the size it
@@ -199,24 +203,39 @@ int redraw() { return send(redrawBytes()); }
 // Shows what changed since the frame last presented, if anything did; all of
 // it where what the terminal shows is not known.
 int present(const ScreenView& screen) {
-  const bool same = display.presented && screen.cursorRow == display.presented->cursorRow &&
-                    screen.cursorColumn == display.presented->cursorColumn &&
-                    screen.cells == display.presented->cells;
-  if (same && display.shows != Shows::Unknown) return kResultOk;
-  if (!same) {
-    // Copied in place: a new Frame would copy the cells twice.
-    Frame& frame = display.presented ? *display.presented : display.presented.emplace();
-    frame.cells = screen.cells;
-    frame.cursorRow = screen.cursorRow;
-    frame.cursorColumn = screen.cursorColumn;
+  // Kept in place, row by row: most rows are as they were, and a new Frame
+  // would copy the cells twice.
+  bool same = display.presented.has_value();
+  Frame& frame = same ? *display.presented : display.presented.emplace();
+  same = same && screen.cursorRow == frame.cursorRow && screen.cursorColumn == frame.cursorColumn;
+  frame.cursorRow = screen.cursorRow;
+  frame.cursorColumn = screen.cursorColumn;
+  std::uint32_t changedRows = 0;
+  for (std::size_t row = 0; row < kScreenRows; ++row) {
+    // A row of the same revision is as it was; only rows reached since are
+    // compared.
+    const std::uint32_t revision = screen.revisions != nullptr ? (*screen.revisions)[row] : 0;
+    if (revision != 0 && frame.revisions[row] == revision) continue;
+    frame.revisions[row] = revision;
+    if (std::memcmp(frame.cells[row].data(), screen.cells[row].data(), sizeof frame.cells[row]) ==
+        0) {
+      continue;
+    }
+    frame.cells[row] = screen.cells[row];
+    changedRows |= std::uint32_t{1} << row;
+    same = false;
   }
+  if (takeScreenWrittenOver()) forgetShown();
+  if (same && display.shows != Shows::Unknown) return kResultOk;
   switch (display.shows) {
     case Shows::Unknown: return redraw();
     case Shows::SizeNotice: return kResultOk;
     case Shows::Screen: break;
   }
+  // The terminal shows the frame presented before: only the rows changed
+  // since are looked at.
   return send(encodeFrame(display.shown, screen.cells, screen.cursorRow, screen.cursorColumn,
-                          display.caps, placement()));
+                          display.caps, placement(), changedRows));
 }
 
 void setProgramModes() {
@@ -366,6 +385,7 @@ bool startTerminal() {
   }
   display.caps = readTerminalCapabilities();
   input.keyStrings = readKeyStrings();
+  input.utf8 = charactersAreUtf8();
   if (display.caps[Cap::CursorAddress].empty() || !takeTerminalSignals()) {
     close(descriptor);
     return false;
@@ -398,8 +418,8 @@ int terminalReadKey(const ScreenView& screen, Key& key) {
     if (hasUnreadBytes(input.bytes)) {
       // A key longer than the buffer is not waited for.
       const bool full = input.bytes.start == 0 && input.bytes.end == kReadAheadSize;
-      const DecodedKey decoded =
-          decodeKey(unreadBytes(input.bytes), input.escapeWaitOver || full, input.keyStrings);
+      const DecodedKey decoded = decodeKey(unreadBytes(input.bytes), input.escapeWaitOver || full,
+                                           input.keyStrings, input.utf8);
       if (!decoded.needMoreBytes) {
         const bool redrawAsked = decoded.used == 1 && unreadBytes(input.bytes)[0] == kRedrawByte;
         input.bytes.start += decoded.used;

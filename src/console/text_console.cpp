@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 
+#include "console/character_set.h"
 #include "console/keyboard.h"
 #include "console/line_mode.h"
 #include "console/result_codes.h"
@@ -12,11 +13,17 @@ ConsoleState console;
 
 namespace {
 
+// Never starts again, so that no row gets a number it had before.
+std::uint32_t lastRevision = 0;
+
 int windowWidth() { return console.window.x2 - console.window.x1 + 1; }
 int windowHeight() { return console.window.y2 - console.window.y1 + 1; }
 
+// Every cell is reached through here: its row gets a new revision.
 ConsoleCell& cellAt(int x, int y) {
-  return console.cells[console.window.y1 + y - 2][console.window.x1 + x - 2];
+  const int row = console.window.y1 + y - 2;
+  console.revisions[static_cast<std::size_t>(row)] = ++lastRevision;
+  return console.cells[row][console.window.x1 + x - 2];
 }
 
 ConsoleCell blankCell() {
@@ -47,19 +54,35 @@ void newRow() {
   }
 }
 
+// The bytes of the character at `at` that one cell shows: a UTF-8
+// character of one cell, else a byte alone.
+std::size_t cellBytesAt(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) < 0x80) return 1;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + at;
+  const Utf8Sequence sequence = utf8SequenceAt({bytes, text.size() - at});
+  return sequence.length > 0 && takesOneCell(sequence.character) ? sequence.length : 1;
+}
+
 // Writes at the cursor in the current colours, a row's worth at a time;
-// the last column moves the cursor on to the next row.
+// the last column moves the cursor on to the next row. Each byte takes a
+// cell, or with UTF-8 each character of one cell.
 void putCharacters(std::string_view text) {
+  const bool utf8 = charactersAreUtf8();
   ConsoleCell written = blankCell();
   while (!text.empty()) {
     const std::size_t room = static_cast<std::size_t>(windowWidth() - console.cursorX + 1);
-    const std::size_t count = std::min(room, text.size());
     ConsoleCell* cell = &cellAt(console.cursorX, console.cursorY);
-    for (std::size_t i = 0; i < count && console.cellsKept; ++i) {
-      written.character = text[i];
-      cell[i] = written;
+    std::size_t count = 0;  // cells
+    std::size_t used = 0;   // bytes
+    for (; count < room && used < text.size(); ++count) {
+      const std::size_t length = utf8 ? cellBytesAt(text, used) : 1;
+      written.character = text[used];
+      written.trailing = {};
+      for (std::size_t i = 1; i < length; ++i) written.trailing[i - 1] = text[used + i];
+      if (console.cellsKept) cell[count] = written;
+      used += length;
     }
-    text.remove_prefix(count);
+    text.remove_prefix(used);
     if (count == room) {
       newRow();
     } else {
@@ -68,7 +91,35 @@ void putCharacters(std::string_view text) {
   }
 }
 
-void putCharacter(char c) { putCharacters(std::string_view(&c, 1)); }
+// The echo of a typed character.
+void putKey(const Key& key) {
+  ConsoleCell written = blankCell();
+  written.character = key.character;
+  written.trailing = key.trailing;
+  if (console.cellsKept) cellAt(console.cursorX, console.cursorY) = written;
+  if (console.cursorX == windowWidth()) {
+    newRow();
+  } else {
+    ++console.cursorX;
+  }
+}
+
+// A typed character's bytes onto the line.
+void appendKey(std::string& typed, const Key& key) {
+  typed.push_back(key.character);
+  for (const char byte : key.trailing) {
+    if (byte == 0) break;
+    typed.push_back(byte);
+  }
+}
+
+// The bytes of the last character of a typed line, which holds ASCII and
+// whole UTF-8 characters.
+std::size_t lastCharacterLength(const std::string& typed) {
+  std::size_t start = typed.size() - 1;
+  while (start > 0 && (static_cast<unsigned char>(typed[start]) & 0xC0U) == 0x80U) --start;
+  return typed.size() - start;
+}
 
 // Takes back the echo of one typed character; the cursor never leaves the
 // window's first column to the left.
@@ -81,27 +132,31 @@ void eraseEcho() {
 // The line editor behind readLine and readInteger.
 int editLine(std::string& typed) {
   typed.clear();
+  std::size_t characters = 0;
   for (;;) {
     Key key;
     if (const int result = readKey(consoleView(), key); result != kResultOk) return result;
     switch (key.kind) {
       case KeyKind::Character:
-        if (typed.size() < kTypedLineLimit) {
-          typed.push_back(key.character);
-          putCharacter(key.character);
+        if (characters < kTypedLineLimit) {
+          appendKey(typed, key);
+          ++characters;
+          putKey(key);
         }
         break;
       case KeyKind::Backspace:
         if (!typed.empty()) {
-          typed.pop_back();
+          typed.resize(typed.size() - lastCharacterLength(typed));
+          --characters;
           eraseEcho();
         }
         break;
       case KeyKind::Escape:
         while (!typed.empty()) {
-          typed.pop_back();
+          typed.resize(typed.size() - lastCharacterLength(typed));
           eraseEcho();
         }
+        characters = 0;
         break;
       case KeyKind::Enter:
         transcribeAnswer(typed);
@@ -114,7 +169,10 @@ int editLine(std::string& typed) {
 
 }  // namespace
 
-void resetConsole() { console = ConsoleState{}; }
+void resetConsole() {
+  console = ConsoleState{};
+  for (std::uint32_t& revision : console.revisions) revision = ++lastRevision;
+}
 
 int setWindow(int x1, int y1, int x2, int y2) {
   const auto onScreen = [](int x, int y) {
@@ -189,7 +247,7 @@ int writeTextLine(std::string_view text) {
 int readLine(std::size_t capacity, std::string& line) {
   std::string typed;
   if (const int result = editLine(typed); result != kResultOk) return result;
-  line = typed.substr(0, capacity);
+  line = typed.substr(0, typed.size() <= capacity ? capacity : bytesOfCharacters(typed, capacity));
   return kResultOk;
 }
 
@@ -228,7 +286,13 @@ int readInteger(bool& isInteger, long& value) {
 
 std::string screenRowText(int row) {
   std::string text;
-  for (const ConsoleCell& cell : console.cells[row - 1]) text.push_back(cell.character);
+  for (const ConsoleCell& cell : console.cells[row - 1]) {
+    text.push_back(cell.character);
+    for (const char byte : cell.trailing) {
+      if (byte == 0) break;
+      text.push_back(byte);
+    }
+  }
   return text;
 }
 
@@ -236,5 +300,5 @@ const ConsoleCell& screenCell(int column, int row) { return console.cells[row - 
 
 ScreenView consoleView() {
   return ScreenView{console.cells, console.window.y1 + console.cursorY - 2,
-                    console.window.x1 + console.cursorX - 2};
+                    console.window.x1 + console.cursorX - 2, &console.revisions};
 }

@@ -25,6 +25,7 @@ struct ConsoleState {
   int cursorY = 1;
   // Off in line mode, where no screen shows the cells: only the cursor moves.
   bool cellsKept = true;
+  RowRevisions revisions{};  // a new number for a row each time its cells are reached
 };
 
 extern ConsoleState console;

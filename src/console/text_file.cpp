@@ -96,10 +96,11 @@ int openFile(TextFile& file, std::string_view path, FileMode mode, int flags,
       file.mode = mode;
       return kResultOk;
     }
-    if (const int result = openDescriptor(file.name.c_str(), flags, file.descriptor);
+    std::string_view why;
+    if (const int result = openFollowingLinks(file.name, flags, file.descriptor, why);
         result != kResultOk) {
       file.descriptor = -1;
-      return failed(file, result, operation, result == kStoppedBySignal ? 0 : result);
+      return failed(file, result, operation, result == kStoppedBySignal ? 0 : result, why);
     }
   }
   file.input.descriptor = file.descriptor;
@@ -279,6 +280,20 @@ int createWhole(TextFile& file, std::string_view path) {
   return kResultOk;
 }
 
+namespace {
+
+// A file of this size holds no text: nothing, or only a byte-order mark (a
+// spreadsheet's).
+bool holdsNothing(int descriptor, off_t size) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  char start[kByteOrderMark.size()] = {};
+  return size == 0 || (size == static_cast<off_t>(sizeof start) &&
+                       pread(descriptor, start, sizeof start, 0) == size &&
+                       std::string_view(start, sizeof start) == kByteOrderMark);
+}
+
+}  // namespace
+
 int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty) {
   wasEmpty = true;
   LinkEnd end;
@@ -289,7 +304,7 @@ int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty) {
   // a FIFO or a device for writing alone.
   struct stat found {};
   const bool plain = !end.exists || (stat(end.path.c_str(), &found) == 0 && S_ISREG(found.st_mode));
-  const int flags = O_APPEND | O_NOFOLLOW | O_NOCTTY;
+  const int flags = O_APPEND | O_NOCTTY | (end.kernelLink ? 0 : O_NOFOLLOW);
   int result = EEXIST;
   if (!end.exists) {
     result = openDescriptor(end.path.c_str(), O_RDWR | O_CREAT | O_EXCL | flags, file.descriptor);
@@ -302,7 +317,8 @@ int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty) {
   }
   if (result != kResultOk) {
     file.descriptor = -1;
-    return failed(file, result, "create", result == kStoppedBySignal ? 0 : result);
+    return failed(file, result, end.exists ? "open" : "create",
+                  result == kStoppedBySignal ? 0 : result);
   }
   // A table this run made goes again should the run end before its first
   // row, unless another run has written to it meanwhile.
@@ -310,8 +326,8 @@ int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty) {
   file.input.descriptor = file.descriptor;
   file.mode = FileMode::Writing;
   struct stat status {};
-  wasEmpty =
-      fstat(file.descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0;
+  wasEmpty = fstat(file.descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+             holdsNothing(file.descriptor, status.st_size);
   return kResultOk;
 }
 
@@ -345,9 +361,18 @@ int appendWhole(TextFile& file, std::string_view header, std::string_view row) {
   }
   // Under the lock from the look at its end to the end of the row: any
   // number of writers leave one header and every row whole.
-  while (flock(file.descriptor, LOCK_EX) != 0) {
-    if (errno != EINTR) return failed(file, kWriteNotCompleted, "write", errno);
-    if (terminationSignal != 0) return kStoppedBySignal;
+  if (flock(file.descriptor, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) return failed(file, kWriteNotCompleted, "write", errno);
+    if (!file.lockWaitTold) {
+      file.lockWaitTold = true;
+      const std::string words = "corvander: waiting for another program's lock on " +
+                                std::string(file.role) + " '" + escapedText(file.name) + "'\n";
+      if (sayOnStandardError(words) == kStoppedBySignal) return kStoppedBySignal;
+    }
+    while (flock(file.descriptor, LOCK_EX) != 0) {
+      if (errno != EINTR) return failed(file, kWriteNotCompleted, "write", errno);
+      if (terminationSignal != 0) return kStoppedBySignal;
+    }
   }
   int result = kResultOk;
   if (fstat(file.descriptor, &status) != 0)
@@ -356,7 +381,7 @@ int appendWhole(TextFile& file, std::string_view header, std::string_view row) {
   if (result == kResultOk) {
     file.output.clear();
     char last = '\n';
-    if (size == 0) {
+    if (holdsNothing(file.descriptor, size)) {
       file.output = header;
     } else if (pread(file.descriptor, &last, 1, size - 1) == 1 && last != '\n') {
       file.output = '\n';  // the row before it had no line end

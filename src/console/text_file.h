@@ -27,6 +27,7 @@ struct TextFile {
   std::string replaced;
   bool replacedMadeAnew = false;  // it did not exist: removed too if the replacement fails
   bool appendedBefore = false;    // appendWhole wrote to it since it was opened
+  bool lockWaitTold = false;      // appendWhole said it waits for another program's lock
   int replacementSlot = -1;       // among the pending files, removed on the way out
   int replacedSlot = -1;
   // How the words after a failure name the file ("the world file"), and
@@ -84,15 +85,18 @@ constexpr std::size_t kFileBufferSize = 4096;
 
 // Opens the file for writing at its end, made when nothing is at the path
 // (links followed as followLinks allows, never to make a file); wasEmpty
-// tells whether it held nothing (a FIFO or a terminal holds nothing). A file
+// tells whether it held nothing, or only a byte-order mark (a FIFO or a
+// terminal holds nothing). A file
 // this made is removed on the way out while it is still empty.
 [[nodiscard]] int openForAppending(TextFile& file, std::string_view path, bool& wasEmpty);
 // The first line of a plain file opened for appending, without its line
 // end; empty for anything else.
 [[nodiscard]] int readFirstLine(TextFile& file, std::string& line);
 // Appends the row in one write under the file's lock (flock), with the
-// header first when the file is empty then, and a line end first when its
-// last byte is none. A write that fails leaves the file as it was before.
+// header first when the file is empty then (or holds only a byte-order mark),
+// and a line end first when its last byte is none. A write that fails leaves
+// the file as it was before. A lock that another program holds is waited
+// for, said once on standard error.
 [[nodiscard]] int appendWhole(TextFile& file, std::string_view header, std::string_view row);
 [[nodiscard]] int flushFile(TextFile& file);
 

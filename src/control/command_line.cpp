@@ -49,13 +49,15 @@ enum : int {
   kOptionCount
 };
 
-// Each option's words, once: its name, whether it takes a value, and what
-// its value may be, for the refusals.
+// Each option's words, once: its name, whether it takes a value, what its
+// value may be, for the refusals, and whether it may be given more than once
+// (its values add up); any other option given twice is refused.
 struct OptionWords {
   const char* name;
   int hasArgument;
   int value;
   std::string_view choices;
+  bool repeatable = false;
 };
 constexpr OptionWords kOptions[] = {
     {"help", no_argument, 'h', {}},
@@ -74,7 +76,8 @@ constexpr OptionWords kOptions[] = {
     {"paper", required_argument, kPaperOption, "a4 or letter"},
     {"dpi", required_argument, kDpiOption, "a number from 30 to 1200"},
     {"from", required_argument, kFromOption, "a file name, or - for standard input"},
-    {"reroll", required_argument, kRerollOption, "hexes from 0101 to 3240, separated by commas"},
+    {"reroll", required_argument, kRerollOption, "hexes from 0101 to 3240, separated by commas",
+     true},
     {"explain", optional_argument, kExplainOption, "a file name, for the dialogue"},
     {"name", required_argument, kNameOption,
      "a name of 1 to 1000 characters, without control characters or bidirectional overrides"},
@@ -266,6 +269,13 @@ std::optional<std::vector<Hex>> hexListValue(std::string_view text) {
   }
 }
 
+// A path that names a file: one that ends in a slash, or in . or .., names a
+// folder.
+bool isFileName(std::string_view text) {
+  const std::string_view last = text.substr(text.rfind('/') + 1);
+  return !last.empty() && last != "." && last != "..";
+}
+
 // A sector's name: blanks at its ends dropped and runs of them as one, as
 // names read are; every character one that may be shown.
 std::optional<std::string> nameValue(std::string_view text) {
@@ -303,7 +313,7 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
       options.seed = seed;
       return seed.has_value();
     }
-    case kRecordOption: options.recordPath = std::string(text); return !text.empty();
+    case kRecordOption: options.recordPath = std::string(text); return isFileName(text);
     case kWorldsOption: return take(decimalValue(text, 1, kMostWorlds), survey.worldCount);
     case kSubsectorOption: return take(subsectorValue(text), survey.subsector);
     case kDensityOption: return take(densityFromWord(text), survey.density);
@@ -312,8 +322,8 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
     case kFormatOption: return take(formatValue(text), survey.format);
     case kMapOption:
       survey.mapPath = std::string(text);
-      return take(mapKindValue(*survey.mapPath), survey.mapKind);
-    case kMetadataOption: survey.metadataPath = std::string(text); return !text.empty();
+      return isFileName(text) && take(mapKindValue(*survey.mapPath), survey.mapKind);
+    case kMetadataOption: survey.metadataPath = std::string(text); return isFileName(text);
     case kPaperOption: return take(paperValue(text), survey.paper);
     case kDpiOption: {
       std::uint64_t dpi = 0;
@@ -321,9 +331,13 @@ bool takeValue(int value, std::string_view text, RunOptions& options) {
       survey.dotsPerInch = static_cast<int>(dpi);
       return true;
     }
-    case kFromOption: survey.fromPath = std::string(text); return !text.empty();
-    case kRerollOption: return take(hexListValue(text), survey.reroll);
-    case kExplainOption: options.explainPath = std::string(text); return !text.empty();
+    case kFromOption: survey.fromPath = std::string(text); return isFileName(text);
+    case kRerollOption: {
+      const auto hexes = hexListValue(text);
+      if (hexes) survey.reroll.insert(survey.reroll.end(), hexes->begin(), hexes->end());
+      return hexes.has_value();
+    }
+    case kExplainOption: options.explainPath = std::string(text); return isFileName(text);
     case kNameOption: {
       std::string name;
       if (!take(nameValue(text), name)) return false;
@@ -369,6 +383,19 @@ std::string conflictOf(const RunOptions& options, int modeOptions, const Given& 
     }
   }
   if (given[kRerollOption] && !fromFile) return refusal("--reroll needs --from");
+  if (survey.mode == SurveyMode::Subsector) {
+    const HexArea area = subsectorArea(survey.subsector);
+    for (const Hex& hex : survey.reroll) {
+      if (area.holds(hex)) continue;
+      const auto text = [](const Hex& of) {
+        const std::array<char, 4> number = hexNumber(of);
+        return std::string(number.data(), number.size());
+      };
+      return refusal("--reroll hex " + text(hex) + " is outside subsector " +
+                     static_cast<char>('A' + survey.subsector) + " (hexes " + text(hexAt(area, 0)) +
+                     " to " + text(hexAt(area, area.hexCount() - 1)) + ")");
+    }
+  }
   if (given[kExplainOption] && batch && options.explainPath) {
     return refusal("--explain takes no file in a batch: the dice go out with the worlds");
   }
@@ -448,7 +475,13 @@ std::optional<int> handleCommandLine(int argumentCount, char* arguments[], RunOp
     if (value == ':') {
       return refuse(refusal("option '" + escapedText(argument) + "' needs a value"));
     }
-    if (value >= 0 && value < kOptionCount) given[static_cast<std::size_t>(value)] = true;
+    if (value >= 0 && value < kOptionCount) {
+      bool& givenBefore = given[static_cast<std::size_t>(value)];
+      if (givenBefore && !wordsOf(value).repeatable) {
+        return refuse(refusal("option '" + longName(value) + "' is given twice (once at most)"));
+      }
+      givenBefore = true;
+    }
     if ((value == 'h' || value == 'V') && chosen == 0) chosen = value;
     // --subsector takes its letter as the next argument too, --explain its
     // file when it is no option (nothing else stands after the options).

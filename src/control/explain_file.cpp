@@ -38,8 +38,8 @@ void startNotingDice() {
 void stopNotingDice() { rollJournal = nullptr; }
 
 void appendWorldDice(std::uint64_t seed) {
-  const std::string_view name =
-      trimmed(std::string_view(world.nameCells.data(), world.nameCells.size()));
+  const std::string cells = nameCellsText(world);
+  const std::string_view name = trimmed(cells);
   std::string lines = rollHeading(name, trimmed(world.hexLocation), seed, natureName(world.nature));
   lines += '\n';
   appendRollLines(lines, journal.rolls, "\n");

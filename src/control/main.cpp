@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "console/byte_io.h"
+#include "console/character_set.h"
 #include "console/line_mode.h"
 #include "console/random_source.h"
 #include "console/signals.h"
@@ -51,6 +52,8 @@ int main(int argumentCount, char* arguments[]) {
     runSurvey(options.survey, options.recordPath, options.seed.value_or(clockSeed()), outputClosed);
   }
   if (options.seed) seedWorldsFrom(*options.seed);
+  // What is typed and shown: UTF-8 characters where the locale's are.
+  takeLocaleCharacterSet();
   resetConsole();
   // Opened before the first world, so that a wrong path stops at once.
   if (options.recordPath) openWorldTable(*options.recordPath);

@@ -27,6 +27,16 @@ enum RegionNature : std::int16_t { Backwater = 1, Standard = 2, Mature = 3, Clus
 // A profile digit is one character: 0-9, A-J, or L for 20.
 using ProfileDigit = char;
 
+// One character of the name, a text of its own: its byte, or the two to
+// four bytes of a UTF-8 character.
+struct NameCell {
+  std::array<char, 4> bytes{' '};
+  std::uint8_t length = 1;
+  std::string_view text() const { return {bytes.data(), length}; }
+  bool operator==(const NameCell&) const = default;
+};
+constexpr std::size_t kNameCellCount = 15;
+
 struct LastRoll {
   std::int16_t die1 = 0;
   std::int16_t die2 = 0;
@@ -59,8 +69,7 @@ struct WorldRecord {
   std::int16_t gasGiants = 0;
   std::int16_t planetoidBelts = 0;
   char travelZone = 'G';
-  std::array<char, 15> nameCells{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                 ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::array<NameCell, kNameCellCount> nameCells{};
   std::string hexLocation;  // at most 5 characters
   LastRoll lastRoll;
 
@@ -70,6 +79,13 @@ struct WorldRecord {
 
 // The program-wide record, owned by the main loop for the whole run.
 extern WorldRecord world;
+
+// The name cells as one text: the name, then its blanks.
+std::string nameCellsText(const WorldRecord& record);
+// Fills the name cells from a name of ASCII and UTF-8 characters: a
+// character a cell from the first, blanks in the rest; characters past the
+// cells are dropped.
+void setNameCells(WorldRecord& record, std::string_view name);
 
 // Clears nature, the bases, the trade classifications, the counts and the
 // last roll, and sets the travel zone to G. Every other field is kept.

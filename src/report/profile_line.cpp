@@ -61,8 +61,9 @@ void appendProfileLine(std::string& out, const ProfileParts& parts) {
 
 std::string composeProfileLine() {
   const std::string remarks = tradeRemarks(world.tradeCodes);
+  const std::string nameCells = nameCellsText(world);
   ProfileParts parts;
-  parts.nameCells = std::string_view(world.nameCells.data(), world.nameCells.size());
+  parts.nameCells = nameCells;
   parts.hexLocation = world.hexLocation;
   // The digits as the record holds them, encoded once per world.
   parts.uwp = {

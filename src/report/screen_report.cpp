@@ -104,9 +104,7 @@ void showTradeAndCountsPage() {
   std::string name;
   check(readLine(kNameCapacity, name));
   // Every cell is written, so nothing of an earlier, longer name survives.
-  for (std::size_t cell = 0; cell < world.nameCells.size(); ++cell) {
-    world.nameCells[cell] = cell < name.size() ? name[cell] : ' ';
-  }
+  setNameCells(world, name);
 
   // On the row where the echo of Enter left the cursor.
   check(writeText(kHexPrompt));

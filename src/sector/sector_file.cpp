@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "console/file_links.h"
 #include "console/result_codes.h"
 #include "sector/file_text.h"
 #include "sector/hex_grid.h"
@@ -452,12 +453,15 @@ std::string copyToTemporaryFile(int source, int& copy, int& signalled) {
 std::string openReadTwice(SectorFile& file, std::string_view path, int& signalled) {
   if (path == "-") return copyToTemporaryFile(STDIN_FILENO, file.descriptor, signalled);
   int descriptor = -1;
-  const int result = openDescriptor(std::string(path).c_str(), O_RDONLY, descriptor);
+  std::string_view why;
+  const int result = openFollowingLinks(path, O_RDONLY, descriptor, why);
   if (result == kStoppedBySignal) {
     signalled = result;
     return "stopped";
   }
-  if (result != kResultOk) return "cannot open: " + systemReason(result);
+  if (result != kResultOk) {
+    return "cannot open: " + systemReason(result) + (why.empty() ? "" : ": " + std::string(why));
+  }
   struct stat status {};
   std::string failure;
   if (fstat(descriptor, &status) != 0) {

@@ -85,9 +85,7 @@ WorldRecord recordOfWorld(const SectorWorld& value) {
   record.populationMultiplier = counts[0];
   record.planetoidBelts = counts[1];
   record.gasGiants = counts[2];
-  for (std::size_t cell = 0; cell < record.nameCells.size(); ++cell) {
-    record.nameCells[cell] = cell < value.name.size() ? value.name[cell] : ' ';
-  }
+  setNameCells(record, value.name);
   if (value.hex) {
     const auto number = hexNumber(*value.hex);
     record.hexLocation.assign(number.data(), number.size());

@@ -68,6 +68,13 @@ std::string sameFileConflict(const SurveyOptions& survey,
   if (survey.metadataPath) addFile(files, "--metadata", *survey.metadataPath);
   if (recordPath) addFile(files, "--record", *recordPath);
   if (survey.fromPath && *survey.fromPath != "-") addFile(files, "--from", *survey.fromPath);
+  // Standard input read as the sector file; a terminal it is read from
+  // may show the worlds too.
+  struct stat input {};
+  if (survey.fromPath && *survey.fromPath == "-" && fstat(STDIN_FILENO, &input) == 0 &&
+      !S_ISCHR(input.st_mode)) {
+    files.push_back({"--from - (standard input)", true, input.st_dev, input.st_ino, {}});
+  }
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       if (sameFile(files[i], files[j])) {

@@ -23,7 +23,9 @@ void openWorldTable(std::string_view path, bool withAllegianceAndStars) {
   tableWithAllegiance = withAllegianceAndStars;
   std::string first;
   check(readFirstLine(table, first));
-  if (!first.empty() && first.back() == '\r') first.pop_back();  // a table edited elsewhere
+  // A table edited elsewhere: a spreadsheet's byte-order mark, CR LF line ends.
+  if (first.starts_with("\xEF\xBB\xBF")) first.erase(0, 3);
+  if (!first.empty() && first.back() == '\r') first.pop_back();
   if (empty) return;
   const auto header = [](bool withAllegiance) {
     const std::string_view text = worldTableHeader(withAllegiance);
@@ -57,8 +59,7 @@ void recordWorld(std::string_view hex, const SectorWorld& value) {
 void recordDialogueWorld(std::uint64_t seed) {
   SectorWorld value;
   takeGeneratedWorld(world, value);
-  value.name =
-      withoutTrailingBlanks(std::string_view(world.nameCells.data(), world.nameCells.size()));
+  value.name = withoutTrailingBlanks(nameCellsText(world));
   value.seed = seed;
   recordWorld(withoutTrailingBlanks(world.hexLocation), value);
 }

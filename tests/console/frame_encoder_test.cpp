@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/character_set.h"
 #include "console/colours.h"
 #include "console/erase_check.h"
 #include "console/key_script.h"
@@ -86,6 +88,31 @@ ScreenCells picker() {
   return cells;
 }
 
+// A UTF-8 character in a cell.
+ConsoleCell utf8Cell(std::string_view bytes, std::uint8_t textColour = kBlack,
+                     std::uint8_t background = kLightGrey) {
+  ConsoleCell cell{bytes[0], textColour, background};
+  for (std::size_t i = 1; i < bytes.size(); ++i) cell.trailing[i - 1] = bytes[i];
+  return cell;
+}
+
+// The profile page of a name in UTF-8: "Zoë Prime", a run of ë, a euro sign
+// in the last column, a cell whose bytes make no character (shown as '?'),
+// and an ë in the screen's bottom-right corner.
+ScreenCells named() {
+  ScreenCells cells = title();
+  put(cells, 3, 3, "Zo");
+  cells[3][5] = utf8Cell("\xc3\xab");
+  put(cells, 3, 6, " Prime");
+  for (int column = 20; column < 30; ++column) cells[5][column] = utf8Cell("\xc3\xab", kWhite);
+  cells[6][79] = utf8Cell("\xe2\x82\xac", kWhite, kBlue);
+  cells[7][10] = utf8Cell(
+      "\xc3"
+      "A");
+  cells[24][79] = utf8Cell("\xc3\xab", kWhite, kRed);
+  return cells;
+}
+
 // The title with a letter in each corner of the screen and of the 77 x 22
 // that fit a smaller terminal: the first and last rows and columns.
 ScreenCells corners() {
@@ -97,7 +124,7 @@ ScreenCells corners() {
   return cells;
 }
 
-enum class Screen { Unknown, Frame, Title, Typed, Picker, Corners };
+enum class Screen { Unknown, Frame, Title, Typed, Picker, Corners, Named };
 
 ScreenCells cellsOf(Screen screen) {
   switch (screen) {
@@ -106,6 +133,7 @@ ScreenCells cellsOf(Screen screen) {
     case Screen::Typed: return typed();
     case Screen::Picker: return picker();
     case Screen::Corners: return corners();
+    case Screen::Named: return named();
     case Screen::Unknown: break;
   }
   return {};
@@ -141,10 +169,20 @@ bool isPalette(const VTermColor& colour, int index) {
 std::string cellFault(const VTermScreenCell& cell, const ConsoleCell& want, bool underCursor,
                       const TerminalCapabilities& caps) {
   const auto byte = static_cast<unsigned char>(want.character);
-  const char glyph = byte >= 32 && byte <= 126 ? want.character : '?';
-  const char shown = cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+  char32_t glyph = byte >= 32 && byte <= 126 ? byte : U'?';
+  if (byte >= 0x80 && want.trailing[0] != 0) {
+    const std::array<unsigned char, 4> bytes{byte, static_cast<unsigned char>(want.trailing[0]),
+                                             static_cast<unsigned char>(want.trailing[1]),
+                                             static_cast<unsigned char>(want.trailing[2])};
+    const Utf8Sequence sequence = utf8SequenceAt(bytes);
+    if (sequence.length > 0) glyph = sequence.character;
+  }
+  const char32_t shown = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
   std::ostringstream fault;
-  if (shown != glyph) fault << "shows '" << shown << "' for '" << glyph << "' ";
+  if (shown != glyph) {
+    fault << "shows U+" << std::hex << static_cast<unsigned>(shown) << " for U+"
+          << static_cast<unsigned>(glyph) << std::dec << " ";
+  }
   if (caps.colours < 8) {
     if ((cell.attrs.reverse != 0) != (want.backgroundColour == kLightGrey)) {
       fault << "reverse " << cell.attrs.reverse;
@@ -154,7 +192,7 @@ std::string cellFault(const VTermScreenCell& cell, const ConsoleCell& want, bool
   if (!isPalette(cell.bg, kTerminalColourIndex[want.backgroundColour])) fault << "background ";
   if (cell.attrs.reverse != 0) fault << "reverse ";
   const bool bright = want.textColour > 7;
-  if (glyph != ' ' || underCursor) {
+  if (glyph != U' ' || underCursor) {
     const int index =
         kTerminalColourIndex[want.textColour & 7] + (bright && caps.colours >= 16 ? 8 : 0);
     if (!isPalette(cell.fg, index)) fault << "text colour ";
@@ -233,6 +271,12 @@ const FrameCase kFrameCases[] = {
     {"ansi", Screen::Unknown, Screen::Picker, 0, "AnsiPickerFromUnknown"},
     {"ansi", Screen::Picker, Screen::Title, 0, "AnsiTitleOnPicker"},
     {"ansi", Screen::Title, Screen::Corners, 0, "AnsiCornersOnTitle"},
+    {"xterm-256color", Screen::Unknown, Screen::Named, 0, "Xterm256NamedFromUnknown"},
+    {"xterm-256color", Screen::Title, Screen::Named, 0, "Xterm256NamedOnTitle"},
+    {"xterm-256color", Screen::Named, Screen::Title, 0, "Xterm256TitleOnNamed"},
+    {"linux", Screen::Title, Screen::Named, 0, "LinuxNamedOnTitle"},
+    {"vt100", Screen::Title, Screen::Named, 0, "Vt100NamedOnTitle"},
+    {"ansi", Screen::Title, Screen::Named, 0, "AnsiNamedOnTitle"},
 };
 
 class FrameEncoderTable : public ::testing::TestWithParam<FrameCase> {};
@@ -241,7 +285,8 @@ TEST_P(FrameEncoderTable, TerminalShowsTheWantedFrame) {
   const FrameCase& test = GetParam();
   const TerminalCapabilities caps = capabilitiesOf(test.terminal);
   ASSERT_FALSE(caps[Cap::CursorAddress].empty());
-  VTermPointer vt = newTerminal(std::string_view(test.terminal) == "xterm-256color");
+  const bool named = test.shown == Screen::Named || test.wanted == Screen::Named;
+  VTermPointer vt = newTerminal(std::string_view(test.terminal) == "xterm-256color" || named);
   TerminalPicture picture = unknownPicture();
   if (test.shown != Screen::Unknown) {
     const CursorCell cursor = cursorOf(test.shown);
@@ -249,6 +294,19 @@ TEST_P(FrameEncoderTable, TerminalShowsTheWantedFrame) {
   }
   const ScreenCells wanted = cellsOf(test.wanted);
   const CursorCell cursor = cursorOf(test.wanted);
+  // Told which rows changed since the frame before, the encoder sends the
+  // same bytes as when it looks at every row.
+  std::uint32_t changedRows = 0;
+  if (test.shown != Screen::Unknown) {
+    const ScreenCells before = cellsOf(test.shown);
+    for (int row = 0; row < kScreenRows; ++row) {
+      if (before[row] != wanted[row]) changedRows |= std::uint32_t{1} << row;
+    }
+    TerminalPicture told = picture;
+    TerminalPicture looked = picture;
+    EXPECT_EQ(encodeFrame(told, wanted, cursor.row, cursor.column, caps, {}, changedRows),
+              encodeFrame(looked, wanted, cursor.row, cursor.column, caps));
+  }
   const std::string bytes = encodeFrame(picture, wanted, cursor.row, cursor.column, caps);
   std::printf("[  bytes   ] %s: %zu\n", test.name, bytes.size());
   feed(vt.get(), bytes);
@@ -583,7 +641,7 @@ TEST(FrameEncoder, EveryByteOfACellCounts) {
     put(letters, 8, column, std::string(1, static_cast<char>('a' + column % 26)));
   }
   for (const int column : {0, 1, 2, 5, 7, 8, 13, 40, 74, 77, 78, 79}) {
-    for (const int byte : {0, 1, 2}) {
+    for (const int byte : {0, 1, 2, 3}) {
       SCOPED_TRACE("column " + std::to_string(column) + ", byte " + std::to_string(byte));
       TerminalPicture picture = unknownPicture();
       VTermPointer vt = newTerminal(true);
@@ -593,6 +651,7 @@ TEST(FrameEncoder, EveryByteOfACellCounts) {
       if (byte == 0) cell.character = 'Z';
       if (byte == 1) cell.textColour = kRed;
       if (byte == 2) cell.backgroundColour = kRed;
+      if (byte == 3) cell = utf8Cell("\xc3\xab");
       const std::string bytes = encodeFrame(picture, wanted, 16, 18, caps);
       EXPECT_FALSE(bytes.empty());
       feed(vt.get(), bytes);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -187,6 +189,49 @@ TEST(DecodeKey, TypedFastEveryKeyIsKept) {
   EXPECT_EQ(keysOf("\x1b\x1b"), (std::vector<Key>{esc, esc}));
   EXPECT_EQ(keysOf("\x1b[1;5Cx"), (std::vector<Key>{Key{}, x}));
   EXPECT_EQ(keysOf("\x1bOxy"), (std::vector<Key>{esc, Key{kChar, 'O'}, x, y}));
+}
+
+// With UTF-8, a character of one cell is a key with its bytes; one of two
+// cells or none, and a byte that starts none, are keys that add nothing.
+TEST(DecodeKey, Utf8CharactersOfOneCell) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  const struct {
+    std::string_view bytes;
+    bool waitOver;
+    bool needMore;
+    Key key;
+    std::size_t used;
+  } cases[] = {
+      {"\xc3\xab!", false, false, Key{kChar, '\xc3', {'\xab'}}, 2},             // e diaeresis
+      {"\xe2\x82\xac", false, false, Key{kChar, '\xe2', {'\x82', '\xac'}}, 3},  // euro sign
+      {"\xf0\x9d\x90\x80", false, false, Key{kChar, '\xf0', {'\x9d', '\x90', '\x80'}}, 4},
+      {"\xe6\x97\xa5x", false, false, Key{}, 3},  // wide
+      {"\xcc\x81x", false, false, Key{}, 2},      // combining
+      {"\xc2\x85", false, false, Key{}, 2},       // a C1 control
+      // Cut short: the rest is waited for, then the lead byte adds nothing.
+      {"\xe2\x82", false, true, Key{}, 0},
+      {"\xe2\x82", true, false, Key{}, 1},
+      // No character: the byte alone, the next one a key of its own.
+      {"\xc3"
+       "A",
+       false, false, Key{}, 1},
+      {"\xab", false, false, Key{}, 1},
+      {"\xc0\x80", false, false, Key{}, 1},          // overlong
+      {"\xed\xa0\x80", false, false, Key{}, 1},      // a surrogate
+      {"\xf4\x90\x80\x80", false, false, Key{}, 1},  // past U+10FFFF
+      {"\xff", false, false, Key{}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    const DecodedKey got = decodeKey({data, c.bytes.size()}, c.waitOver, {}, true);
+    EXPECT_EQ(got.needMoreBytes, c.needMore);
+    if (c.needMore) continue;
+    EXPECT_EQ(got.key, c.key);
+    EXPECT_EQ(got.used, c.used);
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <clocale>
+#include <string>
+
+#include "console/character_set.h"
+
 #include "console/key_script.h"
 #include "console/runtime_error.h"
 
@@ -126,6 +132,43 @@ TEST_F(TextConsoleTest, ReadLineTakesAtMost126Characters) {
   std::string line;
   ASSERT_EQ(readLine(255, line), kResultOk);
   EXPECT_EQ(line, std::string(126, 'a'));
+}
+
+// With UTF-8 a character takes one cell and counts as one, whatever its bytes;
+// Backspace takes it back whole; a wide or combining one adds nothing. A
+// text written shows each UTF-8 character of one cell in a cell, any other
+// byte in a cell of its own.
+TEST_F(TextConsoleTest, Utf8CharactersTakeACellEachAndCountAsOne) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  setCharactersUtf8(true);
+  const std::string e = "\xc3\xab";
+  scriptKeys("Zo" + e + "\xe6\x97\xa5\xcc\x81 \xc3\xa9\x7fP\r");
+  std::string line;
+  ASSERT_EQ(readLine(255, line), kResultOk);
+  EXPECT_EQ(line, "Zo" + e + " P");
+  EXPECT_EQ(screenRowText(1).substr(0, 7), "Zo" + e + " P ");
+  EXPECT_EQ(screenCell(3, 1).character, '\xc3');
+  EXPECT_EQ(screenCell(3, 1).trailing, (std::array<char, 3>{'\xab', 0, 0}));
+
+  std::string many;
+  for (int i = 0; i < 130; ++i) many += e;
+  scriptKeys(many + "\r" + many + "\r");
+  ASSERT_EQ(readLine(255, line), kResultOk);
+  EXPECT_EQ(line, many.substr(0, 126 * e.size()));
+  ASSERT_EQ(readLine(13, line), kResultOk);
+  EXPECT_EQ(line, many.substr(0, 13 * e.size()));
+
+  resetConsole();
+  ASSERT_EQ(writeText("Zo" + e + "\xe6\x97\xa5\xff!"), kResultOk);
+  EXPECT_EQ(console.cursorX, 9) << "Z, o, the e, three bytes of the wide one, 0xff and !";
+  EXPECT_EQ(screenCell(4, 1).character, '\xe6');
+  EXPECT_EQ(screenCell(4, 1).trailing, (std::array<char, 3>{}));
+  setCharactersUtf8(false);
+  resetConsole();
+  ASSERT_EQ(writeText("Zo" + e), kResultOk);
+  EXPECT_EQ(console.cursorX, 5) << "a byte a cell";
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST_F(TextConsoleTest, BackspaceNeverLeavesTheFirstColumn) {

@@ -63,6 +63,9 @@ TEST(BatchFiles, TwoOutputsThatAreOneFileAreRefused) {
       {"--from log.txt --record log.txt", "--record 'log.txt' and --from 'log.txt'"},
       {"--from camp.svg > camp.svg.out --map sub/../camp.svg",
        "--map 'sub/../camp.svg' and --from 'camp.svg'"},
+      {"--from - --format tab < log.txt >> log.txt",
+       "standard output and --from - (standard input)"},
+      {"--from - --record log.txt < hard.txt", "--record 'log.txt' and --from - (standard input)"},
   };
   for (const auto& c : cases) {
     WorkDir dir;
@@ -395,6 +398,78 @@ TEST(BatchFiles, NothingGoesNowhereAndNoEmptyTableStays) {
   dir.write("t.tsv", "");
   (void)runShell(dir.path(), kBinary + " --sector --record t.tsv --map missing/m.svg");
   EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"t.tsv"});
+}
+
+// A table saved with a byte-order mark (by a spreadsheet) is read as without
+// one, and its rows follow it; one that holds only the mark gets the header
+// after it.
+TEST(BatchFiles, ATableWithAByteOrderMarkIsAppendedTo) {
+  const std::string mark = "\xEF\xBB\xBF";
+  WorkDir dir;
+  ASSERT_TRUE(exitedWith(runShell(dir.path(), kBinary + " --worlds 2 --record t.tsv").status, 0));
+  const std::string rows = dir.read("t.tsv");
+  for (const std::string& before : {mark + rows, mark}) {
+    dir.write("t.tsv", before);
+    const LineModeResult run = runShell(dir.path(), kBinary + " --worlds 3 --record t.tsv");
+    ASSERT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << run.standardError;
+    const std::string after = dir.read("t.tsv");
+    EXPECT_TRUE(after.starts_with(before == mark ? mark + std::string(kHeader) : before)) << after;
+    EXPECT_EQ(linesOf(after).size(), before == mark ? 4u : 6u) << after;
+    for (const std::string& line : linesOf(after)) EXPECT_EQ(fieldCount(line), 10) << line;
+  }
+}
+
+// A table that cannot be opened for appending is told in the system's words;
+// checked as an ordinary user, as root may write anything.
+TEST(BatchFiles, ATableThatCannotBeOpenedSaysWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user";
+  WorkDir dir;
+  ASSERT_TRUE(exitedWith(runShell(dir.path(), kBinary + " --worlds 2 --record t.tsv").status, 0));
+  chmod(dir.file("t.tsv").c_str(), 0644);
+  const std::string before = dir.read("t.tsv");
+  const LineModeResult run =
+      runShell(dir.path(), asNobody(kBinary + " --worlds 1 --record t.tsv > /dev/null"));
+  EXPECT_TRUE(exitedWith(run.status, 13)) << describeStatus(run.status);
+  EXPECT_NE(run.standardError.find("cannot open the world table 't.tsv' in " + dir.path() +
+                                   ": Permission denied\n"),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(dir.read("t.tsv"), before);
+}
+
+// A table that another program holds locked is waited for, said once on
+// standard error; SIGTERM still ends the wait at once.
+TEST(BatchFiles, ALockOfAnotherProgramIsWaitedForAndSaid) {
+  WorkDir dir;
+  ASSERT_TRUE(exitedWith(runShell(dir.path(), kBinary + " --worlds 1 --record t.tsv").status, 0));
+  // The holder keeps the lock until the program has said it waits (a minute
+  // at most), then lets it go.
+  const std::string holder =
+      "flock t.tsv sh -c 'touch held; i=0; until [ -s err.txt ] || [ $i -ge 1200 ]; do "
+      "sleep 0.05; i=$((i+1)); done' & until [ -e held ]; do sleep 0.05; done\n";
+  const LineModeResult waited =
+      runShell(dir.path(), holder + kBinary +
+                               " --worlds 3 --record t.tsv > /dev/null 2> err.txt\n"
+                               "echo status $?; wait\n");
+  EXPECT_EQ(waited.standardOutput, "status 0\n") << waited.standardError;
+  EXPECT_EQ(dir.read("err.txt"),
+            "corvander: waiting for another program's lock on the world table 't.tsv'\n");
+  EXPECT_EQ(linesOf(dir.read("t.tsv")).size(), 5u);
+
+  std::remove(dir.file("held").c_str());
+  std::remove(dir.file("err.txt").c_str());
+  const std::string before = dir.read("t.tsv");
+  const LineModeResult ended =
+      runShell(dir.path(),
+               "flock t.tsv sh -c 'touch held; i=0; until [ -e done ] || [ $i -ge 1200 ]; do "
+               "sleep 0.05; i=$((i+1)); done' & until [ -e held ]; do sleep 0.05; done\n" +
+                   kBinary +
+                   " --worlds 3 --record t.tsv > /dev/null 2> err.txt & pid=$!\n"
+                   "i=0; until [ -s err.txt ] || [ $i -ge 1200 ]; do sleep 0.05; "
+                   "i=$((i+1)); done\n"
+                   "kill -TERM $pid; wait $pid; echo status $?; touch done; wait\n");
+  EXPECT_EQ(ended.standardOutput, "status 143\n") << ended.standardError;
+  EXPECT_EQ(dir.read("t.tsv"), before);
 }
 
 // A table of another layout is not appended to: the older one of this

@@ -220,7 +220,6 @@ TEST(CommandLine, ShortFlagsActAsLongOnesAndTheFirstOfTwoDecides) {
   const Case cases[] = {
       {{"--version", "--help"}, kVersionLine},
       {{"--help", "--version"}, help.standardOutput},
-      {{"--version", "--version"}, kVersionLine},
       {{"-h"}, help.standardOutput},
       {{"-V"}, kVersionLine},
       {{"-V", "--help"}, kVersionLine},
@@ -314,8 +313,31 @@ TEST(CommandLine, RefusedArgumentsAndValuesAreNamed) {
       {{"-s"}, "option '-s' needs a value"},
       {{"--record="}, "invalid value '' for --record (a file name)"},
       {{"--record"}, "option '--record' needs a value"},
+      // An option given twice, but for --reroll, whose hexes add up.
+      {{"--version", "--version"}, "option '--version' is given twice (once at most)"},
+      {{"-hh"}, "option '--help' is given twice (once at most)"},
+      {{"-s", "1", "--seed=2"}, "option '--seed' is given twice (once at most)"},
+      {{"--sector", "--map", "a.svg", "--map", "b.svg"},
+       "option '--map' is given twice (once at most)"},
+      {{"--subsector", "A", "--subsector=B"}, "option '--subsector' is given twice (once at most)"},
+      {{"--from", "s.tsv", "--reroll", "0101", "--reroll", "0201", "--from", "t.tsv"},
+       "option '--from' is given twice (once at most)"},
+      // A path that names a folder is no file's.
+      {{"--sector", "--metadata", "x.xml/"}, "invalid value 'x.xml/' for --metadata (a file name)"},
+      {{"--record", "t.tsv/"}, "invalid value 't.tsv/' for --record (a file name)"},
+      {{"--sector", "--map", "m.svg/"},
+       "invalid value 'm.svg/' for --map (a file name ending in .svg, .pdf, .png or .html)"},
+      {{"--from", "sub/.."},
+       "invalid value 'sub/..' for --from (a file name, or - for standard "
+       "input)"},
+      // A hex to reroll outside the subsector.
+      {{"--from", "s.tsv", "--subsector", "--reroll", "0101,2532"},
+       "--reroll hex 2532 is outside subsector A (hexes 0101 to 0810)"},
+      {{"--from", "s.tsv", "--subsector", "p", "--reroll", "3240", "--reroll", "0101"},
+       "--reroll hex 0101 is outside subsector P (hexes 2531 to 3240)"},
       // The first refusal decides, and nothing runs after it.
-      {{"--seed=7", "--seed", "x", "--help"}, "invalid value 'x' for --seed" + kSeedChoices},
+      {{"--seed=7", "--worlds", "x", "--help"},
+       "invalid value 'x' for --worlds (a number from 1 to 1000000000)"},
   };
   WorkDir dir;
   for (const Case& c : cases) {

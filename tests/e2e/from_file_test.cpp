@@ -393,6 +393,11 @@ TEST(FromFile, ARerolledHexGetsANewWorldAndTheRestStay) {
   }
   EXPECT_EQ(linesOf(withoutComments(outputOf(dir, arguments))), rerolled)
       << "the same seed, the same worlds";
+  // Given twice, --reroll takes the hexes of both.
+  EXPECT_EQ(
+      linesOf(withoutComments(outputOf(dir, {"--from", "sector.tsv", "--reroll", held, "--seed",
+                                             "99", "--reroll", empty, "--format", "tab"}))),
+      rerolled);
 }
 
 // A file that cannot be read is refused with status 201 before anything is

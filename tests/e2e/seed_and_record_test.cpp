@@ -187,8 +187,9 @@ TEST(Record, ATableThatCannotBeOpenedStopsBeforeTheFirstWorld) {
   struct Case {
     std::string path;
     int code;
+    std::string operation;
   };
-  const Case cases[] = {{"folder", 21}, {"missing/campaign.tsv", 2}};
+  const Case cases[] = {{"folder", 21, "open"}, {"missing/campaign.tsv", 2, "create"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     WorkDir dir;
@@ -197,8 +198,9 @@ TEST(Record, ATableThatCannotBeOpenedStopsBeforeTheFirstWorld) {
     const LineModeResult result = runLineMode(dir.path(), worldsInput({{}}), {"--record", c.path});
     EXPECT_TRUE(exitedWith(result.status, c.code)) << describeStatus(result.status);
     EXPECT_TRUE(isRunTimeErrorReport(result.standardOutput, c.code));
-    EXPECT_NE(result.standardError.find("cannot create the world table '" + c.path + "'"),
-              std::string::npos)
+    EXPECT_NE(
+        result.standardError.find("cannot " + c.operation + " the world table '" + c.path + "'"),
+        std::string::npos)
         << result.standardError;
     EXPECT_EQ(result.standardError.find(std::string(kPressReturn)), std::string::npos)
         << "no world was begun";

@@ -46,20 +46,23 @@ std::string readWholeFile(const std::string& path) {
   return content.str();
 }
 
-// The environment of the child: ours, with the terminal's type fixed and no
-// size hints that could override the terminal's own.
+// The environment of the child: ours, with the terminal's type fixed, the
+// locale where one is given, and no size hints that could override the
+// terminal's own.
 struct ChildEnvironment {
   std::vector<std::string> entries;
   std::vector<char*> pointers;
 
-  explicit ChildEnvironment(const char* terminalType) {
+  explicit ChildEnvironment(const char* terminalType, const std::string& locale = {}) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view text(*entry);
       if (text.starts_with("TERM=") || text.starts_with("LINES=") || text.starts_with("COLUMNS="))
         continue;
+      if (!locale.empty() && text.starts_with("LC_ALL=")) continue;
       entries.emplace_back(text);
     }
     if (terminalType != nullptr) entries.push_back(std::string("TERM=") + terminalType);
+    if (!locale.empty()) entries.push_back("LC_ALL=" + locale);
     for (std::string& entry : entries) pointers.push_back(entry.data());
     pointers.push_back(nullptr);
   }
@@ -261,7 +264,8 @@ TerminalSession::TerminalSession(const SessionOptions& options)
     return;
   }
 
-  ChildEnvironment environment(options.terminalTypeUnset ? nullptr : options.terminalType.c_str());
+  ChildEnvironment environment(options.terminalTypeUnset ? nullptr : options.terminalType.c_str(),
+                               options.locale);
   const ChildCommand command = programCommand(options.wrapper, options.arguments);
   const std::vector<int> ignoredSignals = options.ignoredSignals;
   const std::string workDir = options.workDir;

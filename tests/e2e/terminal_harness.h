@@ -91,6 +91,7 @@ struct SessionOptions {
   int columns = 80;
   std::string terminalType = "xterm-256color";  // TERM
   bool terminalTypeUnset = false;               // no TERM at all
+  std::string locale;                           // LC_ALL, where not empty
   std::vector<std::string> arguments;           // the program's, after its name
   // A command that starts the program (its full path first), e.g. strace.
   std::vector<std::string> wrapper;

@@ -35,7 +35,7 @@ void fillWorld() {
   world.gasGiants = 5;
   world.planetoidBelts = 3;
   world.travelZone = 'R';
-  world.nameCells = {'T', 'e', 'r', 'm', 'i', 'n', 'u', 's', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  setNameCells(world, "Terminus");
   world.hexLocation = "0304";
   world.lastRoll = {6, 5, 11};
 }
@@ -70,7 +70,7 @@ TEST(ResetWorldTest, ClearsExactlyTheListedFields) {
       std::string({world.sizeDigit, world.atmosphereDigit, world.hydrographicsDigit,
                    world.populationDigit, world.governmentDigit, world.lawDigit, world.techDigit}),
       "7CD9EJH");
-  EXPECT_EQ(std::string(world.nameCells.begin(), world.nameCells.end()), "Terminus       ");
+  EXPECT_EQ(nameCellsText(world), "Terminus       ");
   EXPECT_EQ(world.hexLocation, "0304");
 }
 

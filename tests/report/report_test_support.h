@@ -62,16 +62,10 @@ inline std::string panelText(int row) {
 }
 
 // The 15 name cells as one text.
-inline std::string nameCellsText() {
-  return std::string(world.nameCells.begin(), world.nameCells.end());
-}
+inline std::string nameCellsText() { return nameCellsText(world); }
 
 // Fills nameCells the way the screen report does, for records filled by hand.
-inline void setName(const std::string& name) {
-  for (std::size_t cell = 0; cell < world.nameCells.size(); ++cell) {
-    world.nameCells[cell] = cell < name.size() ? name[cell] : ' ';
-  }
-}
+inline void setName(const std::string& name) { setNameCells(world, name); }
 
 // The worked example of the report and the world file, filled by hand: Okoro, 0304,
 // B684977-8, naval and non-military base, Hi, G, multiplier 5, one belt,

@@ -94,7 +94,7 @@ TEST_F(ScreenReportTest, PageOneBaseSentences) {
 }
 
 TEST_F(ScreenReportTest, PageTwoRowsAndAnswers) {
-  world.nameCells.fill('X');  // an earlier world's name
+  world.nameCells.fill(NameCell{{'X'}, 1});  // an earlier world's name
   world.hexLocation = "99999";
   scriptKeys("Okoro\r0304\r");
   showTradeAndCountsPage();
@@ -211,7 +211,7 @@ TEST_F(ScreenReportTest, PageThreeShowsTheProfileAndWaitsRightAfterIt) {
 }
 
 TEST_F(ScreenReportTest, WholeReportTakesFourLinesAndEndsOnPageThree) {
-  world.nameCells.fill('X');
+  world.nameCells.fill(NameCell{{'X'}, 1});
   world.hexLocation = "99999";
   scriptKeys("whatever\rOkoro\r0304\ry\r");
   showWorldReport();

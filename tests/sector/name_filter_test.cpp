@@ -25,6 +25,20 @@ std::vector<std::string> listedWords() {
   return words;
 }
 
+// The stems of data/name-stems.txt: the first word of each line that is not
+// a comment.
+std::vector<std::string> ownStems() {
+  std::ifstream file(CORVANDER_SOURCE_DIR "/data/name-stems.txt");
+  std::vector<std::string> stems;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream words(line);
+    std::string stem;
+    if (words >> stem && stem[0] != '#') stems.push_back(stem);
+  }
+  return stems;
+}
+
 std::string capitalised(std::string word) {
   if (!word.empty() && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 32);
   return word;
@@ -37,43 +51,55 @@ std::string upper(std::string word) {
   return word;
 }
 
-// Every word of the list, as it is, capitalised and in capitals, is left out;
-// a listed word is left out whole, not where it is only part of a name.
-TEST(NameFilter, LeavesOutEveryListedWordInAnyCase) {
-  const std::vector<std::string> words = listedWords();
+// Every word of the list and every own stem, as it is, capitalised and in
+// capitals, is left out; one of four letters or more also inside a name, at
+// its start and at its end.
+TEST(NameFilter, LeavesOutEveryWordInAnyCase) {
+  std::vector<std::string> words = listedWords();
   ASSERT_EQ(words.size(), 403u);
+  const std::vector<std::string> stems = ownStems();
+  ASSERT_GT(stems.size(), 100u);
+  words.insert(words.end(), stems.begin(), stems.end());
   for (const std::string& word : words) {
     EXPECT_FALSE(nameIsFit(word)) << word;
     EXPECT_FALSE(nameIsFit(capitalised(word))) << word;
     EXPECT_FALSE(nameIsFit(upper(word))) << word;
-  }
-  for (const char* text : {"BaStArD", "Ball Gag", "Anus", "ASS"}) {
-    EXPECT_FALSE(nameIsFit(text)) << text;
-  }
-  for (const char* text : {"Assam", "Bastar", "Anu", "Nus", "Ballgag", "Vas", "As"}) {
-    EXPECT_TRUE(nameIsFit(text)) << text;
+    if (word.size() < 4) continue;
+    for (const std::string& name :
+         {"Ko" + word + "a", capitalised(word) + "o", "Ba" + upper(word)}) {
+      EXPECT_FALSE(nameIsFit(name)) << name;
+    }
   }
 }
 
-TEST(NameFilter, LeavesOutAStemAnywhereInAName) {
-  for (const std::string stem :
-       {"cunt",  "fuck",   "shit", "nigg",  "nigr", "nazi",  "rape",  "slut", "whore",
-        "fag",   "kike",   "porn", "twat",  "wank", "cock",  "dick",  "piss", "semen",
-        "bitch", "retard", "spic", "chink", "paki", "negro", "hitler"}) {
-    for (const std::string& name :
-         {capitalised(stem), capitalised(stem) + "o", "O" + stem + "an", "Ba" + stem,
-          "Ko" + upper(stem) + "a", "Ithaxo" + stem.substr(0, 1) + stem}) {
-      EXPECT_FALSE(nameIsFit(name)) << name;
-    }
-    // Short of its last letter, a stem is no stem.
-    const std::string part = "Zo" + stem.substr(0, stem.size() - 1) + "y";
-    EXPECT_TRUE(nameIsFit(part)) << part;
+TEST(NameFilter, LeavesOutNamesThatAreOrHoldAWord) {
+  for (const char* name : {// Own stems, whole and inside.
+                           "Dago", "Kafir", "Culo", "Puta", "Homo", "Turd", "Merd", "Merde", "Zhid",
+                           "Suka", "Tedagor", "Baculoma", "Stromerda", "Bazhid",
+                           // Listed words of four letters or more inside a name.
+                           "Penish", "Gufrapist", "Ikanalo", "Sharapea", "Vonudea",
+                           // Listed words of three letters or fewer, whole and with s or es.
+                           "Ass", "Tit", "Fag", "Sex", "Cum", "Wop", "Yid", "Jap", "Asses", "Tits",
+                           "Fags", "Sexes", "Japs", "Cumes", "XXS",
+                           // Listed words with s or es, four letters or more.
+                           "Boners", "Nudes", "Beaners", "Bitches",
+                           // Spaces and other characters as the list has them.
+                           "Ball Gag", "BaStArD", "S&M"}) {
+    EXPECT_FALSE(nameIsFit(name)) << name;
   }
 }
 
 TEST(NameFilter, LetsOtherNamesPass) {
-  for (const char* name : {"Okoro", "Vesta", "Kaldor", "Tholanex", "Regina", "Rapport", "Sparta",
-                           "Nazareth", "Pakrim", "Cocarn", "Anubis", "Aeiou", "Xo", "", "Semeo"}) {
+  for (const char* name :
+       {// Short words inside a longer name.
+        "Assam", "Titan", "Sextan", "Fagor", "Cumara", "Japura", "Woprin", "Essex", "Sass",
+        // Short of a word's last letter, or past it without an s.
+        "Anu", "Nus", "Bastar", "Dagu", "Tur", "Kafi", "Pisa", "Assen",
+        // No word once the space of a listed phrase is gone.
+        "Ballgag",
+        // Names that look like words but are none.
+        "Okoro", "Vesta", "Kaldor", "Tholanex", "Regina", "Rapport", "Sparta", "Nazareth", "Pakrim",
+        "Cocarn", "Anubis", "Aeiou", "Semeo", "Xo", ""}) {
     EXPECT_TRUE(nameIsFit(name)) << name;
   }
 }
