@@ -12,9 +12,6 @@
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0103; }
 namespace {
 
-TextFile explainFile = describedFile("the dice file", {});
-RollJournal journal;
-
 std::string_view trimmed(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
@@ -22,26 +19,26 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-void openExplainFile(std::string_view path) {
+void openExplainFile(ExplainFile& dice, std::string_view path) {
   bool empty = false;
-  check(openForAppending(explainFile, path, empty));
+  check(openForAppending(dice.file, path, empty));
 }
 
-bool explainFileOpen() { return explainFile.mode == FileMode::Writing; }
+bool explainFileOpen(const ExplainFile& dice) { return dice.file.mode == FileMode::Writing; }
 
-void startNotingDice() {
-  if (!explainFileOpen()) return;
-  journal.rolls.clear();
-  rollJournal = &journal;
+void startNotingDice(ExplainFile& dice) {
+  if (!explainFileOpen(dice)) return;
+  dice.journal.rolls.clear();
+  rollJournal = &dice.journal;
 }
 
 void stopNotingDice() { rollJournal = nullptr; }
 
-void appendWorldDice(std::uint64_t seed) {
+void appendWorldDice(ExplainFile& dice, std::uint64_t seed) {
   const std::string cells = nameCellsText(world);
   const std::string_view name = trimmed(cells);
   std::string lines = rollHeading(name, trimmed(world.hexLocation), seed, natureName(world.nature));
   lines += '\n';
-  appendRollLines(lines, journal.rolls, "\n");
-  check(appendWhole(explainFile, {}, lines));
+  appendRollLines(lines, dice.journal.rolls, "\n");
+  check(appendWhole(dice.file, {}, lines));
 }

@@ -56,8 +56,9 @@ int main(int argumentCount, char* arguments[]) {
   takeLocaleCharacterSet();
   resetConsole();
   // Opened before the first world, so that a wrong path stops at once.
-  if (options.recordPath) openWorldTable(*options.recordPath);
-  if (options.explainPath) openExplainFile(*options.explainPath);
+  DialogueFiles files;  // held to the end of the run
+  if (options.recordPath) openWorldTable(files.record, *options.recordPath);
+  if (options.explainPath) openExplainFile(files.dice, *options.explainPath);
   if (!startTerminal()) {
     // No screen shows the console's cells: the dialogue goes out as text,
     // and a signal removes a new corvande.dat and ends the program at once.
@@ -65,5 +66,5 @@ int main(int argumentCount, char* arguments[]) {
     startLineMode();
     console.cellsKept = false;
   }
-  runMainLoop();
+  runMainLoop(files);
 }

@@ -30,7 +30,7 @@ void askAnotherWorld() {
   }
 }
 
-void runMainLoop() {
+void runMainLoop(DialogueFiles& files) {
   anotherAnswer = 'Y';
   while (anotherAnswer != "N") {
     seedRandomFromClock();
@@ -39,15 +39,15 @@ void runMainLoop() {
     check(clearWindow());
     configureOutputPath();
     resetWorld();
-    startNotingDice();
+    startNotingDice(files.dice);
     chooseStarport();
     generateWorldRules();
     stopNotingDice();
     showWorldReport();
     writeWorldFile();
     closeWorldFile();
-    if (worldTableOpen()) recordDialogueWorld(lastRandomSeed());
-    if (explainFileOpen()) appendWorldDice(lastRandomSeed());
+    if (worldTableOpen(files.record)) recordDialogueWorld(files.record, lastRandomSeed());
+    if (explainFileOpen(files.dice)) appendWorldDice(files.dice, lastRandomSeed());
     do {
       askAnotherWorld();
     } while (anotherAnswer != "N" && anotherAnswer != "Y");

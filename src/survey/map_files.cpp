@@ -29,31 +29,23 @@ static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0504; }
 
 namespace {
 
-// The --map file; with a %s in a PNG's name, a file for each page.
-struct MapFiles {
-  std::array<TextFile, kSubsectorCount + 1> maps;
-  int mapCount = 0;
-  TextFile metadata = describedFile("the metadata", {});
-  RenderProblem problem;  // what the renderer said of its last failure
-};
-MapFiles files;
-
 int writeToFile(void* context, std::string_view bytes) {
   return writeText(*static_cast<TextFile*>(context), bytes);
 }
 
 // Stops with the run-time error of a page the renderer could not make,
 // naming its file and the renderer's own words.
-void checkRender(TextFile& file, int result) {
+void checkRender(const MapFiles& files, TextFile& file, int result) {
   if (result == kWriteNotCompleted && !files.problem.words.empty()) {
     check(noteFileFailure(file, result, "draw", files.problem.errorNumber, files.problem.words));
   }
   checkWrite(result);
 }
 
-void writePng(TextFile& file, const SurveyOptions& survey, std::string_view page) {
-  checkRender(file, renderPng(page, paperSize(survey.paper), survey.dotsPerInch,
-                              {writeToFile, &file}, files.problem));
+void writePng(MapFiles& files, TextFile& file, const SurveyOptions& survey, std::string_view page) {
+  checkRender(files, file,
+              renderPng(page, paperSize(survey.paper), survey.dotsPerInch, {writeToFile, &file},
+                        files.problem));
 }
 
 // Each world's card of the atlas: its report pages as the dialogue shows
@@ -86,7 +78,7 @@ AtlasCards atlasCards(const std::vector<SectorWorld>& worlds) {
   return cards;
 }
 
-void writeMap(const SurveyOptions& survey, const MapContent& content) {
+void writeMap(MapFiles& files, const SurveyOptions& survey, const MapContent& content) {
   SvgOut page;
   TextFile& file = files.maps[0];
   const bool sector = survey.mode == SurveyMode::Sector;
@@ -102,11 +94,11 @@ void writeMap(const SurveyOptions& survey, const MapContent& content) {
     } else {
       appendSubsectorPage(page, content, survey.subsector);
     }
-    writePng(file, survey, page.written());
+    writePng(files, file, survey, page.written());
     for (int subsector = 0; subsector + 1 < files.mapCount; ++subsector) {
       page.clear();
       appendSubsectorPage(page, content, subsector);
-      writePng(files.maps[subsector + 1], survey, page.written());
+      writePng(files, files.maps[subsector + 1], survey, page.written());
     }
   } else {
     PdfDocument* document = nullptr;
@@ -126,7 +118,7 @@ void writeMap(const SurveyOptions& survey, const MapContent& content) {
       result = addPdfPage(document, page.written(), size, files.problem);
     }
     const int finished = finishPdf(document, files.problem);
-    checkRender(file, result != kResultOk ? result : finished);
+    checkRender(files, file, result != kResultOk ? result : finished);
   }
 }
 
@@ -257,7 +249,7 @@ bool readExistingMetadata(const std::string& path, SectorMetadata& metadata) {
   return true;
 }
 
-void startMapFiles(const SurveyOptions& survey) {
+void startMapFiles(MapFiles& files, const SurveyOptions& survey) {
   if (survey.mapPath && files.mapCount == 0) {
     const std::vector<std::string> paths = mapFilePaths(survey);
     for (const std::string& path : paths) {
@@ -267,7 +259,7 @@ void startMapFiles(const SurveyOptions& survey) {
     }
     if (survey.mapKind == MapKind::Pdf || survey.mapKind == MapKind::Png) {
       const int loaded = loadMapRenderer(files.problem);
-      if (loaded != kResultOk) checkRender(files.maps[0], loaded);
+      if (loaded != kResultOk) checkRender(files, files.maps[0], loaded);
     }
   }
   if (survey.metadataPath && files.metadata.mode == FileMode::Closed) {
@@ -275,10 +267,10 @@ void startMapFiles(const SurveyOptions& survey) {
   }
 }
 
-void writeMapFiles(const SurveyOptions& survey, std::optional<std::uint64_t> runSeed,
-                   const SectorNames& names, const std::vector<SectorWorld>& worlds,
-                   const SectorMetadata* existing) {
-  startMapFiles(survey);
+void writeMapFiles(MapFiles& files, const SurveyOptions& survey,
+                   std::optional<std::uint64_t> runSeed, const SectorNames& names,
+                   const std::vector<SectorWorld>& worlds, const SectorMetadata* existing) {
+  startMapFiles(files, survey);
   // A file's own routes are drawn as they are; none is worked out.
   const std::vector<Route> routes =
       existing != nullptr && existing->hasRoutes ? existing->routes : routesOf(worlds);
@@ -286,7 +278,7 @@ void writeMapFiles(const SurveyOptions& survey, std::optional<std::uint64_t> run
     const std::string answers = mapAnswers(survey);
     std::optional<int> subsector;
     if (survey.mode != SurveyMode::Sector) subsector = survey.subsector;
-    writeMap(survey, {names, worlds, routes, runSeed, answers, survey.paper, subsector});
+    writeMap(files, survey, {names, worlds, routes, runSeed, answers, survey.paper, subsector});
   }
   if (survey.metadataPath) {
     std::string text;

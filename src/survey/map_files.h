@@ -4,11 +4,15 @@
 // so that a batch that fails leaves no part of either.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console/text_file.h"
+#include "map/map_render.h"
+#include "sector/hex_grid.h"
 #include "sector/sector_metadata.h"
 #include "sector/sector_world.h"
 #include "survey/survey_options.h"
@@ -32,10 +36,19 @@ std::vector<std::string> mapFilePaths(const SurveyOptions& survey);
 // wrong (what was expected)", on standard error.
 bool readExistingMetadata(const std::string& path, SectorMetadata& metadata);
 
+// The batch's --map file (with a %s in a PNG's name, a file for each page)
+// and its --metadata file, held by the run from before its first world.
+struct MapFiles {
+  std::array<TextFile, kSubsectorCount + 1> maps;
+  int mapCount = 0;
+  TextFile metadata = describedFile("the metadata", {});
+  RenderProblem problem;  // what the renderer said of its last failure
+};
+
 // Makes the new files of --map and --metadata, those given, before any
 // world is made, so that a wrong path stops the batch at once. Stops with
 // the run-time error on failure.
-void startMapFiles(const SurveyOptions& survey);
+void startMapFiles(MapFiles& files, const SurveyOptions& survey);
 
 // Writes the --map file (SVG, or PDF or PNG pages by survey.mapKind, on
 // survey.paper at survey.dotsPerInch) and the --metadata file for the
@@ -50,6 +63,6 @@ void startMapFiles(const SurveyOptions& survey);
 // its PNG the overview page (and a PNG of each page with a %s in the
 // file's name). Stops with the run-time error on failure; a
 // reader of the map that has gone ends the process as SIGPIPE does.
-void writeMapFiles(const SurveyOptions& survey, std::optional<std::uint64_t> runSeed,
-                   const SectorNames& names, const std::vector<SectorWorld>& worlds,
-                   const SectorMetadata* existing);
+void writeMapFiles(MapFiles& files, const SurveyOptions& survey,
+                   std::optional<std::uint64_t> runSeed, const SectorNames& names,
+                   const std::vector<SectorWorld>& worlds, const SectorMetadata* existing);

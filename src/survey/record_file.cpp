@@ -11,16 +11,12 @@
 #include "sector/world_table.h"
 
 static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0501; }
-namespace {
-TextFile table = describedFile("the world table", {});
-bool tableWithAllegiance = false;
 
-}  // namespace
-
-void openWorldTable(std::string_view path, bool withAllegianceAndStars) {
+void openWorldTable(RecordFile& record, std::string_view path, bool withAllegianceAndStars) {
+  TextFile& table = record.table;
   bool empty = false;
   check(openForAppending(table, path, empty));
-  tableWithAllegiance = withAllegianceAndStars;
+  record.withAllegianceAndStars = withAllegianceAndStars;
   std::string first;
   check(readFirstLine(table, first));
   // A table edited elsewhere: a spreadsheet's byte-order mark, CR LF line ends.
@@ -32,7 +28,7 @@ void openWorldTable(std::string_view path, bool withAllegianceAndStars) {
     return text.substr(0, text.size() - 1);
   };
   if (first == header(false) || first == header(true)) {
-    tableWithAllegiance = first == header(true);
+    record.withAllegianceAndStars = first == header(true);
     return;
   }
   std::string words = escapedText(path) + ":1:1: ";
@@ -48,18 +44,18 @@ void openWorldTable(std::string_view path, bool withAllegianceAndStars) {
   stopWithWords(kUnreadableFile, "corvander: " + words);
 }
 
-bool worldTableOpen() { return table.mode == FileMode::Writing; }
+bool worldTableOpen(const RecordFile& record) { return record.table.mode == FileMode::Writing; }
 
-void recordWorld(std::string_view hex, const SectorWorld& value) {
+void recordWorld(RecordFile& record, std::string_view hex, const SectorWorld& value) {
   std::string row;
-  appendWorldRow(row, hex, value, tableWithAllegiance);
-  check(appendWhole(table, worldTableHeader(tableWithAllegiance), row));
+  appendWorldRow(row, hex, value, record.withAllegianceAndStars);
+  check(appendWhole(record.table, worldTableHeader(record.withAllegianceAndStars), row));
 }
 
-void recordDialogueWorld(std::uint64_t seed) {
+void recordDialogueWorld(RecordFile& record, std::uint64_t seed) {
   SectorWorld value;
   takeGeneratedWorld(world, value);
   value.name = withoutTrailingBlanks(nameCellsText(world));
   value.seed = seed;
-  recordWorld(withoutTrailingBlanks(world.hexLocation), value);
+  recordWorld(record, withoutTrailingBlanks(world.hexLocation), value);
 }

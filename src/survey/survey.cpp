@@ -29,18 +29,19 @@ static constexpr unsigned runTimeErrorUnit(ThisFile) { return 0x0502; }
 
 namespace {
 
-TextFile output = describedFile("the worlds", {});
-
 // JSON lines wait in a buffer of their own, which goes out as it is once
 // past kJsonLinesMark, so that no line is copied into what waits to go out.
 constexpr std::size_t kJsonLinesBuffer = 16384;
 constexpr std::size_t kJsonLinesMark = kJsonLinesBuffer - kJsonLinesRoom;
 
-// What goes to standard output and to the table, world by world.
+// What goes to standard output and to the table, world by world: the run's
+// output and its table, held from before the first world to the end.
 struct Batch {
   const SurveyOptions& survey;
   bool withAllegiance = false;          // the tab format's columns
   const std::vector<KeptColumn>& kept;  // a file's columns besides ours
+  TextFile output = describedFile("the worlds", {});
+  RecordFile record{};
   ColumnWidths widths = startColumnWidths(kept);
   std::vector<char> jsonBytes = std::vector<char>(kJsonLinesBuffer);
   JsonLines json{output.output, jsonBytes.data(), jsonBytes.size()};
@@ -52,14 +53,15 @@ struct Batch {
 void writeJsonLines(Batch& batch) {
   JsonLines& lines = batch.json;
   checkWrite(writeThrough(
-      output, std::string_view(lines.start, static_cast<std::size_t>(lines.at - lines.start))));
+      batch.output,
+      std::string_view(lines.start, static_cast<std::size_t>(lines.at - lines.start))));
   lines.at = lines.start;
 }
 
 // Once the last world is out, before the output closes.
 void closeOutput(Batch& batch) {
   writeJsonLines(batch);
-  checkWrite(closeFile(output));
+  checkWrite(closeFile(batch.output));
 }
 
 void writeHeader(Batch& batch) {
@@ -67,13 +69,13 @@ void writeHeader(Batch& batch) {
     case SurveyFormat::Tab: {
       std::string header = batch.comments;
       appendWorldTableHeader(header, batch.withAllegiance, batch.kept);
-      checkWrite(writeText(output, header));
+      checkWrite(writeText(batch.output, header));
       break;
     }
     case SurveyFormat::Column: {
       std::string header = batch.comments;
       appendColumnHeader(header, batch.widths);
-      checkWrite(writeText(output, header));
+      checkWrite(writeText(batch.output, header));
       break;
     }
     default: break;
@@ -98,7 +100,7 @@ std::string diceLines(const SectorWorld& value, std::string_view hex, std::strin
 // on standard error beside its row.
 [[gnu::noinline]] void writeExplainedWorld(Batch& batch, const SectorWorld& value,
                                            std::string_view hex) {
-  std::string& line = output.output;
+  std::string& line = batch.output.output;
   switch (batch.survey.format) {
     case SurveyFormat::Text:
       appendProfileLine(line, value);
@@ -118,8 +120,8 @@ std::string diceLines(const SectorWorld& value, std::string_view hex, std::strin
       } else {
         appendColumnRow(line, batch.widths, value);
       }
-      checkWrite(writeWaiting(output));
-      checkWrite(flushFile(output));  // the row before its dice
+      checkWrite(writeWaiting(batch.output));
+      checkWrite(flushFile(batch.output));  // the row before its dice
       check(writeAll(STDERR_FILENO, diceLines(value, hex, "\n")));
       break;
     case SurveyFormat::Json: {
@@ -138,13 +140,13 @@ std::string diceLines(const SectorWorld& value, std::string_view hex, std::strin
       break;
     }
   }
-  checkWrite(writeWaiting(output));
+  checkWrite(writeWaiting(batch.output));
 }
 
 // The world's line, as a batch without --explain writes it.
 [[gnu::always_inline]] inline void writeWorldLine(Batch& batch, const SectorWorld& value,
                                                   std::string_view hex) {
-  std::string& line = output.output;
+  std::string& line = batch.output.output;
   switch (batch.survey.format) {
     case SurveyFormat::Text: appendProfileLine(line, value); break;
     case SurveyFormat::Report:
@@ -166,7 +168,7 @@ std::string diceLines(const SectorWorld& value, std::string_view hex, std::strin
       break;
     case SurveyFormat::Column: appendColumnRow(line, batch.widths, value); break;
   }
-  if (batch.survey.format != SurveyFormat::Json) checkWrite(writeWaiting(output));
+  if (batch.survey.format != SurveyFormat::Json) checkWrite(writeWaiting(batch.output));
 }
 
 // The world's line on standard output, and its row in the table. The line
@@ -184,7 +186,7 @@ void writeWorld(Batch& batch, const SectorWorld& value) {
   } else {
     writeWorldLine(batch, value, hex);
   }
-  if (worldTableOpen()) recordWorld(hex, value);
+  if (worldTableOpen(batch.record)) recordWorld(batch.record, hex, value);
 }
 
 // A sector file's name without its folder and its extension, as a name for
@@ -251,13 +253,14 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
   const bool metadataRead =
       survey.metadataPath && readExistingMetadata(*survey.metadataPath, metadata);
   const SectorMetadata* existing = survey.fromPath && metadataRead ? &metadata : nullptr;
-  check(createForWriting(output, ""));
-  // The worlds would go nowhere.
-  if (outputClosed) check(noteFileFailure(output, EBADF, "write", EBADF));
-  if (recordPath) openWorldTable(*recordPath, summary.allegianceOrStars);
-  // Made before any world, so that a wrong path stops at once.
-  startMapFiles(survey);
   Batch batch{survey, summary.allegianceOrStars, summary.keptColumns};
+  check(createForWriting(batch.output, ""));
+  // The worlds would go nowhere.
+  if (outputClosed) check(noteFileFailure(batch.output, EBADF, "write", EBADF));
+  if (recordPath) openWorldTable(batch.record, *recordPath, summary.allegianceOrStars);
+  // Made before any world, so that a wrong path stops at once.
+  MapFiles maps;
+  startMapFiles(maps, survey);
   if (survey.fromPath && !summary.hexes && summary.worldCount > 0) {
     // Worlds without hexes, a table of --worlds perhaps: streamed, twice for
     // the column layout, which measures them first.
@@ -300,10 +303,10 @@ void runSurvey(const SurveyOptions& survey, const std::optional<std::string>& re
       closeOutput(batch);
       std::optional<std::uint64_t> shownSeed;
       if (!survey.fromPath) shownSeed = runSeed;
-      writeMapFiles(survey, shownSeed, names, worlds, existing);
+      writeMapFiles(maps, survey, shownSeed, names, worlds, existing);
     }
   }
   closeSectorFileOrStop(from);
-  if (output.mode != FileMode::Closed) closeOutput(batch);
+  if (batch.output.mode != FileMode::Closed) closeOutput(batch);
   leaveProgram(0);
 }
