@@ -285,7 +285,6 @@ namespace {
 // A file of this size holds no text: nothing, or only a byte-order mark (a
 // spreadsheet's).
 bool holdsNothing(int descriptor, off_t size) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   char start[kByteOrderMark.size()] = {};
   return size == 0 || (size == static_cast<off_t>(sizeof start) &&
                        pread(descriptor, start, sizeof start, 0) == size &&

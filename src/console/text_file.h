@@ -13,6 +13,9 @@
 
 enum class FileMode { Closed, Reading, Writing };
 
+// UTF-8's byte-order mark, which spreadsheets put at the start of a file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 struct TextFile {
   std::string name;
   FileMode mode = FileMode::Closed;

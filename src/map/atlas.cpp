@@ -115,16 +115,6 @@ void appendScriptString(SvgOut& out, std::string_view text) {
   out.at = putScriptString(out.room(scriptStringRoom(text)), text);
 }
 
-// "00" to "99".
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t value = 0; value < 100; ++value) {
-    pairs[2 * value] = static_cast<char>('0' + value / 10);
-    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
-  }
-  return pairs;
-}();
-
 char* putPair(char* at, std::uint32_t value) {
   std::memcpy(at, kDigitPairs.data() + std::size_t{2} * value, 2);
   return at + 2;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <utility>
 
+#include "report/world_words.h"
 #include "sector/sector_world.h"
 
 void SvgOut::grow(std::size_t size) {
@@ -19,16 +20,6 @@ void SvgOut::grow(std::size_t size) {
 }
 
 namespace {
-
-// "00" to "99".
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
 
 char* putPair(char* to, std::uint64_t value) {
   std::memcpy(to, &kDigitPairs[2 * value], 2);

@@ -142,15 +142,10 @@ std::string_view natureName(std::int16_t nature) {
 
 namespace {
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 constexpr std::uint32_t kEightDigits = 100000000;
 
 // The two digits of a number below 100.
-const char* digitPair(std::uint32_t value) { return kDigitPairs + 2 * std::size_t{value}; }
+const char* digitPair(std::uint32_t value) { return kDigitPairs.data() + 2 * std::size_t{value}; }
 
 // Four digits of a number below 10^4, as two pairs.
 void putFourDigits(char* at, std::uint32_t value) {

@@ -91,6 +91,17 @@ inline constexpr std::string_view kDensityChoices =
 // "standard (3 in 6)", or "40 %".
 std::string densityWords(const Density& density);
 
+// "00" to "99": the two digits of each number below 100, one after another,
+// for numbers written two digits a step.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t value = 0; value < 100; ++value) {
+    pairs[2 * value] = static_cast<char>('0' + value / 10);
+    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return pairs;
+}();
+
 // The decimal digits of a number at `at`; the end of what was written (at
 // most 20 bytes). Two digits a step from a table, with no division for each
 // digit.

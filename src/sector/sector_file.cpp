@@ -13,13 +13,12 @@
 
 #include "console/file_links.h"
 #include "console/result_codes.h"
+#include "console/text_file.h"
 #include "sector/file_text.h"
 #include "sector/hex_grid.h"
 #include "sector/text_check.h"
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Reads the next line into file.text, without its LF or CR LF and the
 // blanks and tabs at its end; `got` is false at the end of the file. The

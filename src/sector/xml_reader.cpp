@@ -3,11 +3,10 @@
 #include <charconv>
 #include <cstdio>
 
+#include "console/text_file.h"
 #include "sector/text_check.h"
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool fail(XmlReader& reader, std::size_t at, std::string words) {
   if (reader.problem.empty()) {

@@ -20,7 +20,7 @@ void openWorldTable(RecordFile& record, std::string_view path, bool withAllegian
   std::string first;
   check(readFirstLine(table, first));
   // A table edited elsewhere: a spreadsheet's byte-order mark, CR LF line ends.
-  if (first.starts_with("\xEF\xBB\xBF")) first.erase(0, 3);
+  if (first.starts_with(kByteOrderMark)) first.erase(0, kByteOrderMark.size());
   if (!first.empty() && first.back() == '\r') first.pop_back();
   if (empty) return;
   const auto header = [](bool withAllegiance) {
