@@ -17,19 +17,13 @@ import argparse
 import os
 import statistics
 import subprocess
+import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from survey_bench import callgrind_instructions  # noqa: E402
+
 SEED = "20261225"
-
-
-def callgrind_instructions(binary, arguments, work_dir):
-    out = os.path.join(work_dir, "callgrind.out")
-    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, binary]
-                   + arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   cwd=work_dir, check=True)
-    with open(out) as profile:
-        totals = [line for line in profile if line.startswith(("summary:", "totals:"))]
-    return int(totals[0].split()[1])
 
 
 def first_paint_ms(page):
