@@ -73,16 +73,16 @@ TEST(RunTimeErrorWords, TellTheOperationTheFileAndTheReason) {
 }
 
 // Every source file that can stop the program names a unit number of its
-// own, the one the README's table gives it, so that a renamed file cannot
+// own, the one doc/dialogue.md's table gives it, so that a renamed file cannot
 // silently show 0000; check does not compile in a file without one.
 TEST(RunTimeErrorUnit, EverySourceFileThatStopsTheProgramHasItsOwn) {
   namespace fs = std::filesystem;
   const fs::path root(CORVANDER_SOURCE_DIR);
   const fs::path sources = root / "src";
-  // The README's table: "| 0101 | src/control/main_loop.cpp |".
+  // The table of doc/dialogue.md: "| 0101 | src/control/main_loop.cpp |".
   std::map<std::string, unsigned> documented;
   {
-    std::ifstream in(root / "README.md");
+    std::ifstream in(root / "doc" / "dialogue.md");
     const std::regex row(R"(^\| (\d{4}) \| src/(\S+) \|$)");
     std::smatch found;
     for (std::string line; std::getline(in, line);) {
@@ -111,7 +111,7 @@ TEST(RunTimeErrorUnit, EverySourceFileThatStopsTheProgramHasItsOwn) {
       ++stopping;
       EXPECT_NE(unit, 0u) << name << " stops the program but has no unit";
       EXPECT_TRUE(seen.insert(unit).second) << name << " shares its unit";
-      EXPECT_EQ(unit, documented[name]) << name << " has another unit than the README's";
+      EXPECT_EQ(unit, documented[name]) << name << " has another unit than doc/dialogue.md's";
     } else {
       EXPECT_EQ(unit, 0u) << name << " has a unit but never stops the program";
     }

@@ -132,10 +132,10 @@ TEST(Atlas, MarkupAtEveryPlaceOfANameComesBackWhole) {
   EXPECT_TRUE(pythonAccepts(dir, kNamesCheck, "names.html names.txt"));
 }
 
-// The README's example runs as written from the project's root and leaves
-// an atlas.
-TEST(Atlas, TheReadmeExampleRunsAsWritten) {
-  std::istringstream in(sourceFile("README.md"));
+// The example of doc/maps.md runs as written from the project's root and
+// leaves an atlas.
+TEST(Atlas, TheDocumentedExampleRunsAsWritten) {
+  std::istringstream in(sourceFile("doc/maps.md"));
   std::vector<std::string> examples;
   bool inAtlas = false;
   for (std::string line; std::getline(in, line);) {

@@ -465,17 +465,17 @@ TEST(Map, HeadlessChromiumShowsTheSvg) {
   EXPECT_TRUE(pythonAccepts(dir, kScreenshotCheck, "shot.png"));
 }
 
-// The README's examples of maps run as written from the project's root and
-// leave what they say.
-TEST(Map, TheReadmeExamplesRunAsWritten) {
-  std::istringstream in(sourceFile("README.md"));
+// The examples of maps in doc/maps.md (the atlas's aside: it has a test of
+// its own) run as written from the project's root and leave what they say.
+TEST(Map, TheDocumentedExamplesRunAsWritten) {
+  std::istringstream in(sourceFile("doc/maps.md"));
   std::vector<std::string> examples;
-  bool inMaps = false;
+  bool inAtlas = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("## ")) inMaps = line == "## Maps";
-    if (inMaps && line.starts_with("    build/corvander")) examples.push_back(line.substr(4));
+    if (line.starts_with("## ")) inAtlas = line.starts_with("## The atlas");
+    if (!inAtlas && line.starts_with("    build/corvander")) examples.push_back(line.substr(4));
   }
-  ASSERT_GE(examples.size(), 3u) << "README.md shows no examples of maps";
+  ASSERT_GE(examples.size(), 3u) << "doc/maps.md shows no examples of maps";
   for (const std::string& example : examples) {
     SCOPED_TRACE(example);
     WorkDir root;

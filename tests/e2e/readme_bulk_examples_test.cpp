@@ -1,6 +1,8 @@
-// The README's examples of worlds in bulk work as written, run from the
-// project's root (here a folder laid out as one, build/ as the build leaves
-// it), and leave what they say: JSON lines, a TSV table, a map that renders.
+// The examples of worlds in bulk, of the README and of doc/batch.md, work as
+// written, run from the project's root (here a folder laid out as one,
+// build/ as the build leaves it), and leave what they say: JSON lines, a TSV
+// table, a map that renders. So do the README's recipe and the round trip
+// of doc/sector-files.md, each step on what the one before left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,15 +18,28 @@
 namespace e2e {
 namespace {
 
-// The indented lines of the section that start build/corvander.
-std::vector<std::string> bulkExamples() {
-  std::istringstream in(sourceFile("README.md"));
-  std::vector<std::string> examples;
-  bool inBulk = false;
+// The indented lines of a file that start build/corvander, in its sections
+// whose heading starts with `heading` (all of them for an empty one).
+std::vector<std::string> commandsOf(const std::string& file, const std::string& heading,
+                                    bool withSed = false) {
+  std::istringstream in(sourceFile(file));
+  std::vector<std::string> commands;
+  bool inSection = heading.empty();
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("## ")) inBulk = line == "## Worlds in bulk";
-    if (inBulk && line.starts_with("    build/corvander")) examples.push_back(line.substr(4));
+    if (!heading.empty() && line.starts_with("## ")) inSection = line.starts_with(heading);
+    if (inSection &&
+        (line.starts_with("    build/corvander") || (withSed && line.starts_with("    sed ")))) {
+      commands.push_back(line.substr(4));
+    }
   }
+  return commands;
+}
+
+std::vector<std::string> bulkExamples() {
+  std::vector<std::string> examples = commandsOf("README.md", "## Worlds in bulk");
+  EXPECT_FALSE(examples.empty()) << "README.md shows no examples of worlds in bulk";
+  const std::vector<std::string> reference = commandsOf("doc/batch.md", "");
+  examples.insert(examples.end(), reference.begin(), reference.end());
   return examples;
 }
 
@@ -39,9 +54,9 @@ std::size_t lineCount(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-TEST(ReadmeBulkExamples, RunAsWrittenAndLeaveWhatTheySay) {
+TEST(BulkExamples, RunAsWrittenAndLeaveWhatTheySay) {
   const std::vector<std::string> examples = bulkExamples();
-  ASSERT_GE(examples.size(), 4u) << "README.md shows no examples of worlds in bulk";
+  ASSERT_GE(examples.size(), 4u) << "doc/batch.md shows no examples of worlds in bulk";
   for (const std::string& example : examples) {
     SCOPED_TRACE(example);
     WorkDir root;
@@ -83,30 +98,10 @@ TEST(ReadmeBulkExamples, RunAsWrittenAndLeaveWhatTheySay) {
   }
 }
 
-}  // namespace
-}  // namespace e2e
-
-namespace e2e {
-namespace {
-
-// The indented lines of a section that start build/corvander or sed, in turn.
-std::vector<std::string> sectionCommands(const std::string& heading) {
-  std::istringstream in(sourceFile("README.md"));
-  std::vector<std::string> commands;
-  bool inSection = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("## ")) inSection = line.starts_with(heading);
-    if (inSection && (line.starts_with("    build/corvander") || line.starts_with("    sed "))) {
-      commands.push_back(line.substr(4));
-    }
-  }
-  return commands;
-}
-
-// The game master's round trip runs as written: made, edited, rerolled and
-// drawn, each step keeping what the one before left.
-TEST(ReadmeBulkExamples, TheRoundTripRunsAsWritten) {
-  const std::vector<std::string> commands = sectionCommands("## Sectors read back");
+// The game master's round trip of doc/sector-files.md runs as written: made,
+// edited, rerolled and drawn, each step keeping what the one before left.
+TEST(BulkExamples, TheRoundTripRunsAsWritten) {
+  const std::vector<std::string> commands = commandsOf("doc/sector-files.md", "", true);
   ASSERT_EQ(commands.size(), 4u) << "make, edit, reroll, draw";
   WorkDir root;
   std::filesystem::create_directory_symlink(std::filesystem::path(CORVANDER_BINARY).parent_path(),
@@ -153,6 +148,87 @@ assert "Sector: " + made["Sector"] in text and "Seed" not in text, text[:300]
 print("ok")
 )py",
                             ""));
+}
+
+// The README's recipe runs as written, step by step, and each step leaves
+// what the text says of it.
+TEST(BulkExamples, TheReadmesRecipeRunsAsWritten) {
+  const std::vector<std::string> commands =
+      commandsOf("README.md", "## A game master's recipe", true);
+  ASSERT_EQ(commands.size(), 6u) << "subsector, sector, atlas, edit, redraw, reroll";
+  WorkDir root;
+  std::filesystem::create_directory_symlink(std::filesystem::path(CORVANDER_BINARY).parent_path(),
+                                            root.file("build"));
+  const auto step = [&](std::size_t at) {
+    SCOPED_TRACE(commands[at]);
+    // A sector's 17 pages on a busy machine.
+    const LineModeResult run = runShell(root.path(), commands[at], std::chrono::minutes(5));
+    EXPECT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status) << run.standardError;
+    EXPECT_EQ(run.standardError, "");
+  };
+  const auto pages = [&](const std::string& pdf) {
+    const std::string info = runShell(root.path(), "pdfinfo " + pdf).standardOutput;
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
+  };
+  const auto text = [&](const std::string& pdf) {
+    return runShell(root.path(), "pdftotext -layout " + pdf + " -").standardOutput;
+  };
+
+  // A subsector: its table and its one page.
+  step(0);
+  const std::string subsector = root.read("subsector-c.tsv");
+  EXPECT_TRUE(pythonAccepts(
+      root, kTableCheck,
+      "subsector-c.tsv " + std::to_string(lineCount(withoutComments(subsector)) - 1)));
+  EXPECT_EQ(pages("subsector-c.pdf"), 1);
+
+  // The sector: its table, 17 pages, the atlas; subsector C holds the very
+  // rows of the sector's hexes 1701 to 2410.
+  step(1);
+  step(2);
+  EXPECT_EQ(pages("sector.pdf"), 17);
+  EXPECT_TRUE(root.read("atlas.html").starts_with("<!DOCTYPE html>"));
+  EXPECT_TRUE(pythonAccepts(root, R"py(import sys
+def rows(name):
+    return [l for l in open(name, encoding="utf-8") if l[:1].isdigit()]
+def in_c(row):
+    return 17 <= int(row[:2]) <= 24 and int(row[2:4]) <= 10
+sector, subsector = rows("sector.tsv"), rows("subsector-c.tsv")
+assert subsector and subsector == [r for r in sector if in_c(r)], subsector
+print("ok")
+)py",
+                            ""));
+
+  // The edit, and the sector drawn again from its table.
+  step(3);
+  const std::string edited = root.read("sector.tsv");
+  ASSERT_NE(edited.find("\n0102\tNew Haven\t"), std::string::npos) << "the edit";
+  step(4);
+  EXPECT_EQ(pages("sector.pdf"), 17);
+  const std::string redrawn = text("sector.pdf");
+  EXPECT_NE(redrawn.find("New Haven"), std::string::npos);
+  EXPECT_NE(redrawn.find("Worlds read from sector.tsv"), std::string::npos);
+
+  // The reroll: 0103 replaced, 0202 filled, every other row and the names'
+  // comment lines as they were; the PDF printed again holds the new worlds.
+  step(5);
+  const std::vector<std::string> before = linesOf(edited);
+  const std::vector<std::string> after = linesOf(root.read("rerolled.tsv"));
+  for (const std::string& row : before) {
+    const bool rerolled = row.starts_with("0103\t") || row.starts_with("0202\t");
+    EXPECT_EQ(std::find(after.begin(), after.end(), row) != after.end(), !rerolled) << row;
+  }
+  std::vector<std::string> newNames;
+  for (const std::string& row : after) {
+    if (row.starts_with("0103\t") || row.starts_with("0202\t")) {
+      newNames.push_back(row.substr(5, row.find('\t', 5) - 5));
+    }
+  }
+  ASSERT_EQ(newNames.size(), 2u) << "0103 and 0202 hold worlds";
+  EXPECT_EQ(pages("sector.pdf"), 17);
+  const std::string printed = text("sector.pdf");
+  for (const std::string& name : newNames) EXPECT_NE(printed.find(name), std::string::npos) << name;
 }
 
 }  // namespace

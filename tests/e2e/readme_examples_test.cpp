@@ -1,6 +1,6 @@
-// The README's line-mode examples work as written, run from the project's
-// root: here a folder laid out as one (build/ and play/ as scripts/run
-// leaves them).
+// The line-mode examples of the README and of doc/dialogue.md work as
+// written, run from the project's root: here a folder laid out as one
+// (build/ and play/ as scripts/run leaves them).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,10 +15,11 @@
 namespace e2e {
 namespace {
 
-// The README's indented command lines that feed build/corvander, outside
-// the section of worlds in bulk (whose examples have a test of their own).
-std::vector<std::string> lineModeExamples() {
-  std::istringstream in(sourceFile("README.md"));
+// A file's indented command lines that feed build/corvander, outside the
+// README's section of worlds in bulk (whose examples have a test of their
+// own).
+std::vector<std::string> lineModeExamples(const std::string& file) {
+  std::istringstream in(sourceFile(file));
   std::vector<std::string> examples;
   bool inBulk = false;
   for (std::string line; std::getline(in, line);) {
@@ -31,9 +32,13 @@ std::vector<std::string> lineModeExamples() {
   return examples;
 }
 
-TEST(ReadmeExamples, LineModeExamplesRunFromTheProjectsRoot) {
-  const std::vector<std::string> examples = lineModeExamples();
-  ASSERT_FALSE(examples.empty()) << "README.md shows no line-mode example";
+TEST(DocumentedExamples, LineModeExamplesRunFromTheProjectsRoot) {
+  std::vector<std::string> examples;
+  for (const std::string file : {"README.md", "doc/dialogue.md"}) {
+    const std::vector<std::string> shown = lineModeExamples(file);
+    EXPECT_FALSE(shown.empty()) << file << " shows no line-mode example";
+    examples.insert(examples.end(), shown.begin(), shown.end());
+  }
   for (const std::string& example : examples) {
     SCOPED_TRACE(example);
     WorkDir root;
@@ -46,7 +51,8 @@ TEST(ReadmeExamples, LineModeExamplesRunFromTheProjectsRoot) {
     EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status);
     const std::string world = root.read("play/world.txt");
     EXPECT_NE(world.find("UNIVERSAL WORLD PROFILE\r\nOkoro"), std::string::npos) << world;
-    // The table of an example with --record is the one the README shows.
+    // The table of an example with --record is the one doc/dialogue.md
+    // shows.
     if (root.exists("play/campaign.tsv")) {
       std::string row = root.read("play/campaign.tsv");
       row = row.substr(row.find('\n') + 1);
@@ -54,8 +60,8 @@ TEST(ReadmeExamples, LineModeExamplesRunFromTheProjectsRoot) {
       for (std::size_t tab; (tab = row.find('\t')) != std::string::npos;) {
         row.replace(tab, 1, " | ");
       }
-      EXPECT_NE(sourceFile("README.md").find("\n| " + row + " |\n"), std::string::npos)
-          << "README.md should show the row " << row;
+      EXPECT_NE(sourceFile("doc/dialogue.md").find("\n| " + row + " |\n"), std::string::npos)
+          << "doc/dialogue.md should show the row " << row;
     }
   }
 }

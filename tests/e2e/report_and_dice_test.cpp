@@ -332,15 +332,18 @@ TEST(Explain, TheDialogueAppendsEachWorldsLinesToTheFile) {
             diceLines + diceLines.substr(0, diceLines.find("\ndice of ") + 1));
 }
 
-// The README shows the lines its example leaves.
-TEST(Explain, TheReadmeShowsWhatItsExampleLeaves) {
+// The README and doc/dialogue.md show the lines their example leaves.
+TEST(Explain, TheDocumentationShowsWhatItsExampleLeaves) {
   WorkDir dir;
   const LineModeResult run =
       dialogue(dir, {PassAnswers{}}, {"--seed", "1234", "--explain", "dice.txt"});
   ASSERT_TRUE(exitedWith(run.status, 0)) << run.standardError;
   std::string shown;
   for (const std::string& line : linesOf(dir.read("dice.txt"))) shown += "    " + line + "\n";
-  EXPECT_NE(sourceFile("README.md").find("\n" + shown + "\n"), std::string::npos) << shown;
+  for (const std::string file : {"README.md", "doc/dialogue.md"}) {
+    EXPECT_NE(sourceFile(file).find("\n" + shown + "\n"), std::string::npos) << file << "\n"
+                                                                             << shown;
+  }
 }
 
 TEST(Explain, RefusesAFileInABatchAndNoneInTheDialogue) {
