@@ -7,6 +7,18 @@
 
 namespace e2e {
 
+testing::AssertionResult ranCleanly(const LineModeResult& run, const std::string& what) {
+  if (run.timedOut) return testing::AssertionFailure() << what << ": timed out";
+  if (!exitedWith(run.status, 0)) {
+    return testing::AssertionFailure() << what << ": " << describeStatus(run.status) << "\n"
+                                       << run.standardOutput << run.standardError;
+  }
+  if (!run.standardError.empty()) {
+    return testing::AssertionFailure() << what << " wrote on standard error: " << run.standardError;
+  }
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult pythonAccepts(const WorkDir& dir, const std::string& script,
                                        const std::string& arguments) {
   dir.write("check.py", script);

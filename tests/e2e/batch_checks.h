@@ -28,6 +28,10 @@ extern const char* const kTableCheck;
 // scale, the fonts named, a titled group for each world (in hex order) and a title for each route.
 extern const char* const kMapCheck;
 
+// The run ended with status 0 in time and wrote nothing on standard error;
+// else what it did, named by `what`.
+testing::AssertionResult ranCleanly(const LineModeResult& run, const std::string& what);
+
 // The lines of a batch's output, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 

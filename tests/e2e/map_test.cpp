@@ -26,15 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-testing::AssertionResult ranCleanly(const LineModeResult& run, const std::string& what) {
-  if (run.timedOut) return testing::AssertionFailure() << what << ": timed out";
-  if (!exitedWith(run.status, 0) || !run.standardError.empty()) {
-    return testing::AssertionFailure() << what << ": " << describeStatus(run.status) << "\n"
-                                       << run.standardError;
-  }
-  return testing::AssertionSuccess();
-}
-
 // The batch with --format tab, its table kept in table.tsv (without the
 // comment lines at its head, which the checks' readers do not skip).
 LineModeResult runBatch(const WorkDir& dir, std::vector<std::string> arguments) {

@@ -60,15 +60,6 @@ constexpr std::string_view kFieldMetadata =
     "  <Stylesheet>route.width: 0.5;</Stylesheet>\n"
     "</Sector>\n";
 
-testing::AssertionResult ranCleanly(const LineModeResult& run, const std::string& what) {
-  if (run.timedOut) return testing::AssertionFailure() << what << ": timed out";
-  if (!exitedWith(run.status, 0) || !run.standardError.empty()) {
-    return testing::AssertionFailure() << what << ": " << describeStatus(run.status) << "\n"
-                                       << run.standardError;
-  }
-  return testing::AssertionSuccess();
-}
-
 LineModeResult runIn(const WorkDir& dir, const std::vector<std::string>& arguments,
                      std::string_view input = {}) {
   return runLineMode(dir.path(), input, arguments);

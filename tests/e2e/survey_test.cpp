@@ -45,18 +45,6 @@ std::vector<std::string> column(const std::string& table, int index) {
   return values;
 }
 
-testing::AssertionResult ranCleanly(const LineModeResult& run, const std::string& what) {
-  if (run.timedOut) return testing::AssertionFailure() << what << ": timed out";
-  if (!exitedWith(run.status, 0)) {
-    return testing::AssertionFailure() << what << ": " << describeStatus(run.status) << "\n"
-                                       << run.standardOutput << run.standardError;
-  }
-  if (!run.standardError.empty()) {
-    return testing::AssertionFailure() << what << " wrote on standard error: " << run.standardError;
-  }
-  return testing::AssertionSuccess();
-}
-
 TEST(Survey, TheSameSeedGivesTheSameBytes) {
   WorkDir dir;
   const std::vector<std::vector<std::string>> batches = {
